@@ -1,0 +1,6 @@
+// The application title: the running executable's file name without folder and extension.
+#pragma once
+
+#include "CString.h"
+
+CString AfxGetAppTitle();

@@ -1,0 +1,56 @@
+// The progress bar as the conversion job drives it: through the four progress messages
+// (and the 32-bit range message for images taller than 65,535 rows).
+#pragma once
+
+#include "WinTypes.h"
+
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_DELTAPOS = WM_USER + 3;
+constexpr UINT PBM_SETSTEP = WM_USER + 4;
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
+constexpr UINT PBM_GETRANGE = WM_USER + 7;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+
+// What a back end puts on screen (or records) for one progress bar.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    // Every message the bar receives, before it is applied.
+    virtual void OnProgressMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+    // The bar's state after a message changed it.
+    virtual void ShowProgress(int lower, int upper, int position) = 0;
+};
+
+class CProgressCtrl {
+public:
+    // Handles the progress messages the way the common control does; the result is the
+    // previous position (or range, for PBM_SETRANGE) where the control returns one.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    void SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+    int SetPos(int position) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(position))); }
+    int SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step))); }
+    int StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+    int GetPos() const { return m_position; }
+    void GetRange(int& lower, int& upper) const
+    {
+        lower = m_lower;
+        upper = m_upper;
+    }
+
+    // Binds the control to what shows it; without a view it only keeps its state.
+    void AttachView(ProgressView* view) { m_view = view; }
+    ProgressView* View() const { return m_view; }
+
+private:
+    void SetPosition(long long position);
+
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_position = 0;
+    int m_step = 10;
+    ProgressView* m_view = nullptr;
+};

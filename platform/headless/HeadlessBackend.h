@@ -1,0 +1,78 @@
+// A back end without a display: it records every message box and answers it from a
+// script, so that tests can see what the user would have seen.
+#pragma once
+
+#include "../Backend.h"
+#include "../ProgressCtrl.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+struct MessageBoxRecord {
+    CString caption;
+    CString text;
+    UINT type = 0;
+};
+
+class HeadlessBackend : public PlatformBackend {
+public:
+    int ShowMessageBox(const CString& caption, const CString& text, UINT type) override;
+
+    // The answers given to the next message boxes, in order; once used up, boxes get IDOK.
+    void QueueMessageBoxAnswer(int answer);
+
+    std::vector<MessageBoxRecord> MessageBoxes() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<MessageBoxRecord> m_messageBoxes;
+    std::deque<int> m_answers;
+};
+
+// Installs a back end for the lifetime of a scope.
+class ScopedBackend {
+public:
+    explicit ScopedBackend(PlatformBackend& backend) { SetPlatformBackend(&backend); }
+    ~ScopedBackend() { SetPlatformBackend(nullptr); }
+    ScopedBackend(const ScopedBackend&) = delete;
+    ScopedBackend& operator=(const ScopedBackend&) = delete;
+};
+
+// A progress bar that keeps every message it was sent.
+class RecordingProgressView : public ProgressView {
+public:
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Message&) const = default;
+    };
+
+    void OnProgressMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_messages.push_back({message, wParam, lParam});
+    }
+    void ShowProgress(int lower, int upper, int position) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_position = position;
+        if (position > m_highest)
+            m_highest = position;
+    }
+
+    const std::vector<Message>& Messages() const { return m_messages; }
+    int Lower() const { return m_lower; }
+    int Upper() const { return m_upper; }
+    int Position() const { return m_position; }
+    int Highest() const { return m_highest; }
+
+private:
+    std::vector<Message> m_messages;
+    int m_lower = 0;
+    int m_upper = 0;
+    int m_position = 0;
+    int m_highest = 0;
+};
