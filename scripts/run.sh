@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Pardovex and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARDOVEX_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)"
+bin=build/release/bin
+
+if [[ -x $bin/Pardovex && -n ${DISPLAY:-} ]]; then
+    exec "$bin/Pardovex"
+fi
+
+# No display (or no dialog built): show the batch converter on a sample tile.
+mkdir -p sample
+"$bin/pardovex-sample" sample/MOD13Q1.A2024001.h13v10.250m_16_days_NDVI.tif
+"$bin/pardovex-batch" sample/MOD13Q1.A2024001.h13v10.250m_16_days_NDVI.tif sample/NDVI_8bit.tif
+echo "Amostra convertida: sample/NDVI_8bit.tif"
+[[ -x $bin/Pardovex ]] && echo "Sem tela (DISPLAY vazio): para abrir o diálogo, use um ambiente gráfico ou: xvfb-run $bin/Pardovex"
+exit 0
