@@ -1,0 +1,19 @@
+// Identifiers of the program's resources, shared by the resource script and the dialog code.
+// The standard ones (IDOK, IDCANCEL, IDC_STATIC) come from the platform layer.
+#pragma once
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_RESCALE_DIALOG 102
+#define IDR_MAINFRAME 128
+
+#define IDC_INPUT_BROWSE 3
+#define IDC_OUTPUT_BROWSE 4
+#define IDC_ABOUT 5
+#define IDC_INPUT_PATH 104
+#define IDC_OUTPUT_PATH 105
+#define IDC_PROGRESS_GROUP 1007
+#define IDC_PROGRESS 1013
+
+// System-menu commands keep their low four bits clear.
+#define IDM_ABOUTBOX 0x0010
