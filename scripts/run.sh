@@ -13,8 +13,8 @@ fi
 
 # No display (or no dialog built): show the batch converter on a sample tile.
 mkdir -p sample
-"$bin/pardovex-sample" sample/MOD13Q1.A2024001.h13v10.250m_16_days_NDVI.tif
-"$bin/pardovex-batch" sample/MOD13Q1.A2024001.h13v10.250m_16_days_NDVI.tif sample/NDVI_8bit.tif
+"$bin/pardovex-sample" sample/MOD13A2.A2024001.h13v10.1_km_16_days_NDVI.tif
+"$bin/pardovex-batch" sample/MOD13A2.A2024001.h13v10.1_km_16_days_NDVI.tif sample/NDVI_8bit.tif
 echo "Amostra convertida: sample/NDVI_8bit.tif"
 [[ -x $bin/Pardovex ]] && echo "Sem tela (DISPLAY vazio): para abrir o diálogo, use um ambiente gráfico ou: xvfb-run $bin/Pardovex"
 exit 0

@@ -1,0 +1,127 @@
+#include "BatchOptions.h"
+
+#include <cstdlib>
+#include <getopt.h>
+
+const char kBatchUsage[] =
+    "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
+    "  ou: pardovex-batch [OPÇÕES] -o PASTA ENTRADA...\n"
+    "Converte GeoTIFF MODIS de 16 bits com sinal em GeoTIFF de 8 bits,\n"
+    "mantendo o georreferenciamento.\n"
+    "\n"
+    "  -o, --output-dir=PASTA   grava cada ENTRADA em PASTA/<nome da entrada>\n"
+    "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
+    "                           caminho da entrada), index (NDVI/EVI), quality\n"
+    "                           (bits de qualidade) ou default (linear)\n"
+    "  -j, --jobs=N             converte N arquivos ao mesmo tempo (padrão: o\n"
+    "                           número de processadores)\n"
+    "  -q, --quiet              mostra apenas os erros\n"
+    "  -h, --help               mostra esta ajuda e sai\n"
+    "      --version            mostra a versão e sai\n"
+    "\n"
+    "Se SAÍDA não tiver as letras de \"tif\" nem de \"TIF\", recebe \".tif\".\n"
+    "Código de saída: 0 se todos os arquivos foram convertidos, 1 se algum falhou,\n"
+    "2 em caso de uso incorreto.\n";
+
+namespace {
+
+enum LongOnly { kRuleOption = 1000, kVersionOption };
+
+bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
+{
+    if (text == "auto")
+        rule.reset();
+    else if (text == "index")
+        rule = MappingRule::Index;
+    else if (text == "quality")
+        rule = MappingRule::Quality;
+    else if (text == "default")
+        rule = MappingRule::Default;
+    else
+        return false;
+    return true;
+}
+
+bool ParseJobs(const char* text, unsigned& jobs)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (!*text || *end || value < 1 || value > 1024)
+        return false;
+    jobs = static_cast<unsigned>(value);
+    return true;
+}
+
+} // namespace
+
+ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error)
+{
+    static const option longOptions[] = {
+        {"output-dir", required_argument, nullptr, 'o'},
+        {"rule", required_argument, nullptr, kRuleOption},
+        {"jobs", required_argument, nullptr, 'j'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersionOption},
+        {nullptr, 0, nullptr, 0},
+    };
+
+    opterr = 0;
+    optind = 1;
+    int option;
+    while ((option = getopt_long(argc, argv, ":o:j:qh", longOptions, nullptr)) != -1) {
+        switch (option) {
+        case 'o':
+            options.outputFolder = optarg;
+            if (options.outputFolder.empty()) {
+                error = "a pasta de saída está vazia";
+                return ParseResult::UsageError;
+            }
+            break;
+        case kRuleOption:
+            if (!ParseRule(optarg, options.rule)) {
+                error = std::string("regra desconhecida: '") + optarg + "' (use auto, index, quality ou default)";
+                return ParseResult::UsageError;
+            }
+            break;
+        case 'j':
+            if (!ParseJobs(optarg, options.jobs)) {
+                error = std::string("número de tarefas inválido: '") + optarg + "'";
+                return ParseResult::UsageError;
+            }
+            break;
+        case 'q':
+            options.quiet = true;
+            break;
+        case 'h':
+            options.help = true;
+            return ParseResult::Ok;
+        case kVersionOption:
+            options.version = true;
+            return ParseResult::Ok;
+        case ':':
+            error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
+            return ParseResult::UsageError;
+        default:
+            error = std::string("opção inválida: '") + argv[optind - 1] + "'";
+            return ParseResult::UsageError;
+        }
+    }
+
+    for (int i = optind; i < argc; ++i)
+        options.inputs.emplace_back(argv[i]);
+
+    if (options.outputFolder.empty()) {
+        if (options.inputs.size() != 2) {
+            error = options.inputs.size() < 2 ? "faltam argumentos: informe ENTRADA e SAÍDA, ou -o PASTA"
+                                              : "argumentos demais: para vários arquivos, use -o PASTA";
+            return ParseResult::UsageError;
+        }
+        options.output = options.inputs.back();
+        options.inputs.pop_back();
+    } else if (options.inputs.empty()) {
+        error = "nenhum arquivo de entrada";
+        return ParseResult::UsageError;
+    }
+    return ParseResult::Ok;
+}

@@ -1,0 +1,26 @@
+// The batch converter's command line.
+#pragma once
+
+#include "SampleMapping.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BatchOptions {
+    std::vector<std::string> inputs;
+    std::string output;                // the output file, when one input goes to one output
+    std::string outputFolder;          // -o: every input goes to FOLDER/<its file name>
+    std::optional<MappingRule> rule;   // --rule; empty for auto, the dialog's choice
+    unsigned jobs = 0;                 // -j; 0 for the number of processors
+    bool quiet = false;                // -q: print errors only
+    bool help = false;
+    bool version = false;
+};
+
+enum class ParseResult { Ok, UsageError };
+
+// Fills options from argv; on a usage error, error says what is wrong (in Portuguese).
+ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error);
+
+extern const char kBatchUsage[];

@@ -1,0 +1,26 @@
+// pardovex-batch: the dialog's conversion job for scripts and clusters.
+#include "BatchOptions.h"
+#include "BatchRun.h"
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    BatchOptions options;
+    std::string error;
+    if (ParseBatchOptions(argc, argv, options, error) != ParseResult::Ok) {
+        std::fprintf(stderr, "pardovex-batch: %s\nUse 'pardovex-batch --help' para ver as opções.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kBatchUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("pardovex-batch %s\n", PARDOVEX_VERSION);
+        return 0;
+    }
+    return RunBatch(options);
+}

@@ -1,0 +1,10 @@
+// Carries the input's georeferencing into the output: the model tags value for value, and
+// the GeoKey directory written anew by the GeoTIFF library from the input's key set.
+#pragma once
+
+#include <tiffio.h>
+
+// Both handles must come from XTIFFOpen (so that the GeoTIFF tags are known) and the output
+// must not have written its directory yet. Reports nothing: an input whose keys cannot be
+// read was refused before this is called.
+void CopyGeoreferencing(TIFF* input, TIFF* output);

@@ -1,0 +1,14 @@
+// Every text the conversion job shows the user.
+#pragma once
+
+namespace messages {
+
+inline constexpr char kInputFileError[] = "Erro no arquivo";
+inline constexpr char kGeoKeysError[] = "Erro no GTIFNew";
+inline constexpr char kUnsupportedFormat[] = "Formato de entrada não suportado";
+inline constexpr char kOutputIsInput[] = "O arquivo de saída não pode ser o próprio arquivo de entrada";
+inline constexpr char kCreateOutputError[] = "Erro ao criar o arquivo de saída";
+inline constexpr char kReadError[] = "Erro na leitura do arquivo de entrada";
+inline constexpr char kWriteError[] = "Erro na gravação do arquivo de saída";
+
+} // namespace messages

@@ -1,0 +1,40 @@
+// The output file while it is being written: a temporary file beside the target that takes
+// the target's place only once it is complete, so that a failed or interrupted conversion
+// leaves neither a partial file nor a damaged earlier one.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class PendingOutput {
+public:
+    enum class Result { Ok, CannotCreate, IsInput };
+
+    PendingOutput() = default;
+    ~PendingOutput(); // removes the temporary file unless it was committed
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+
+    // Prepares to write outputPath. A symbolic link there is followed, so that its target is
+    // replaced and the link kept, as a direct write would; an existing file the user may not
+    // write is refused. IsInput when the target is the same file as inputPath.
+    Result Create(const std::string& outputPath, const std::string& inputPath);
+
+    // The open temporary file. Once something else owns it (and will close it), say so
+    // with DescriptorTaken.
+    int Descriptor() const { return m_descriptor; }
+    void DescriptorTaken() { m_descriptor = -1; }
+    const std::string& TemporaryPath() const { return m_temporaryPath; }
+
+    // Moves the finished, closed temporary file onto the target.
+    bool Commit();
+
+    // The prefix that marks temporary files, so they are never taken for outputs.
+    static constexpr const char* kTemporaryMarker = ".pardovex-tmp-";
+
+private:
+    std::string m_targetPath;
+    std::string m_temporaryPath;
+    int m_descriptor = -1;
+    bool m_committed = false;
+};

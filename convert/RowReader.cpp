@@ -1,0 +1,70 @@
+#include "RowReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+template <typename T>
+std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
+{
+    if (count == 0 || count > SIZE_MAX / sizeof(T))
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(count)]);
+}
+
+} // namespace
+
+bool RowReader::Open(TIFF* input, std::uint32_t width)
+{
+    m_input = input;
+    m_width = width;
+    m_tiled = TIFFIsTiled(input) != 0;
+    if (!m_tiled) {
+        // The library writes a whole scanline, whatever size it thinks one is.
+        if (static_cast<std::uint64_t>(TIFFScanlineSize64(input)) != std::uint64_t{width} * 2)
+            return false;
+        m_row = AllocateArray<std::int16_t>(width);
+        return m_row != nullptr;
+    }
+
+    if (!TIFFGetField(input, TIFFTAG_TILEWIDTH, &m_tileWidth) || !TIFFGetField(input, TIFFTAG_TILELENGTH, &m_tileLength) ||
+        m_tileWidth == 0 || m_tileLength == 0)
+        return false;
+    if (static_cast<std::uint64_t>(TIFFTileSize64(input)) != std::uint64_t{m_tileWidth} * m_tileLength * 2)
+        return false;
+    m_tilesAcross = static_cast<std::uint32_t>((std::uint64_t{width} + m_tileWidth - 1) / m_tileWidth);
+    m_tile = AllocateArray<std::int16_t>(std::uint64_t{m_tileWidth} * m_tileLength);
+    m_tileRow = AllocateArray<std::int16_t>(std::uint64_t{m_tilesAcross} * m_tileWidth * m_tileLength);
+    return m_tile && m_tileRow;
+}
+
+const std::int16_t* RowReader::ReadRow(std::uint32_t row)
+{
+    if (!m_tiled) {
+        if (TIFFReadScanline(m_input, m_row.get(), row, 0) < 0)
+            return nullptr;
+        return m_row.get();
+    }
+    std::uint32_t rowInTile = row % m_tileLength;
+    if (rowInTile == 0 && !ReadTileRow(row))
+        return nullptr;
+    return m_tileRow.get() + std::size_t{rowInTile} * m_tilesAcross * m_tileWidth;
+}
+
+bool RowReader::ReadTileRow(std::uint32_t firstRow)
+{
+    const tmsize_t tileBytes = static_cast<tmsize_t>(std::size_t{m_tileWidth} * m_tileLength * 2);
+    const std::size_t stride = std::size_t{m_tilesAcross} * m_tileWidth;
+    for (std::uint32_t across = 0; across < m_tilesAcross; ++across) {
+        ttile_t tile = TIFFComputeTile(m_input, across * m_tileWidth, firstRow, 0, 0);
+        if (TIFFReadEncodedTile(m_input, tile, m_tile.get(), tileBytes) != tileBytes)
+            return false;
+        for (std::uint32_t line = 0; line < m_tileLength; ++line) {
+            std::memcpy(m_tileRow.get() + line * stride + std::size_t{across} * m_tileWidth,
+                        m_tile.get() + std::size_t{line} * m_tileWidth, std::size_t{m_tileWidth} * 2);
+        }
+    }
+    return true;
+}

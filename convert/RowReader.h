@@ -1,0 +1,31 @@
+// Delivers the input image one row at a time, in order, whether it is stored in strips or
+// in tiles. Memory stays at one row, or one row of tiles.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+
+class RowReader {
+public:
+    // False when the buffers cannot be had (an absurd size in a damaged file).
+    bool Open(TIFF* input, std::uint32_t width);
+
+    // The samples of the next row (rows must be asked for in order from 0), or nullptr
+    // when the library cannot decode it.
+    const std::int16_t* ReadRow(std::uint32_t row);
+
+private:
+    bool ReadTileRow(std::uint32_t firstRow);
+
+    TIFF* m_input = nullptr;
+    std::uint32_t m_width = 0;
+    bool m_tiled = false;
+    std::unique_ptr<std::int16_t[]> m_row;      // strips: one row
+    std::uint32_t m_tileWidth = 0;
+    std::uint32_t m_tileLength = 0;
+    std::uint32_t m_tilesAcross = 0;
+    std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: a row of tiles, tilesAcross * tileWidth wide
+    std::unique_ptr<std::int16_t[]> m_tile;
+};
