@@ -1,0 +1,260 @@
+// Every way the job can fail: the message the user sees, nothing left at the output path,
+// no temporary file left behind, an earlier output untouched and the input unchanged.
+#include "AppTitle.h"
+#include "ConvertFile.h"
+#include "HeadlessBackend.h"
+#include "MessageBox.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kPrevious[] = "an earlier output";
+
+struct Paths {
+    std::string input;
+    std::string output;
+    bool outputExisted = true; // a previous output was placed there by the case
+};
+
+using Setup = std::function<Paths(const TempFolder&)>;
+
+struct FailureCase {
+    const char* name;
+    Setup setup;
+    std::optional<ConvertStatus> expected; // empty: any failure will do
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+Paths WithInput(const TempFolder& folder, const TestImage& image, const char* name = "banda.tif")
+{
+    Paths paths{folder / name, folder / "saida.tif"};
+    EXPECT_TRUE(WriteTestTiff(paths.input, image));
+    EXPECT_TRUE(WriteFileBytes(paths.output, kPrevious));
+    return paths;
+}
+
+Paths WithBytes(const TempFolder& folder, const std::string& bytes)
+{
+    Paths paths{folder / "banda.tif", folder / "saida.tif"};
+    EXPECT_TRUE(WriteFileBytes(paths.input, bytes));
+    EXPECT_TRUE(WriteFileBytes(paths.output, kPrevious));
+    return paths;
+}
+
+// An input edited after writing, through one of the tag editors.
+Setup Patched(TestImage image, std::function<bool(const std::string&)> patch)
+{
+    return [image, patch](const TempFolder& folder) {
+        Paths paths = WithInput(folder, image);
+        EXPECT_TRUE(patch(paths.input));
+        return paths;
+    };
+}
+
+TestImage Sized(std::uint32_t width, std::uint32_t height, std::function<void(TestImage&)> adjust = {})
+{
+    TestImage image;
+    image.width = width;
+    image.height = height;
+    image.samples.assign(std::size_t{width} * height, 1234);
+    if (adjust)
+        adjust(image);
+    return image;
+}
+
+std::vector<FailureCase> Cases()
+{
+    std::vector<FailureCase> cases;
+    auto add = [&](const char* name, Setup setup, std::optional<ConvertStatus> expected) {
+        cases.push_back({name, std::move(setup), expected});
+    };
+    add("missing_input", [](const TempFolder& f) { Paths p{f / "nada.tif", f / "saida.tif"}; WriteFileBytes(p.output, kPrevious); return p; },
+        ConvertStatus::OpenInputFailed);
+    add("empty_input_path", [](const TempFolder& f) { Paths p{"", f / "saida.tif"}; WriteFileBytes(p.output, kPrevious); return p; },
+        ConvertStatus::OpenInputFailed);
+    add("not_a_tiff", [](const TempFolder& f) { return WithBytes(f, "isto não é um TIFF\n"); }, ConvertStatus::OpenInputFailed);
+    add("empty_file", [](const TempFolder& f) { return WithBytes(f, ""); }, ConvertStatus::OpenInputFailed);
+    add("truncated_header", [](const TempFolder& f) { return WithBytes(f, std::string("II*\0\x08\0", 6)); },
+        ConvertStatus::OpenInputFailed);
+    add("height_zero", Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGELENGTH, 0); }),
+        ConvertStatus::OpenInputFailed);
+    add("width_zero", Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGEWIDTH, 0); }),
+        ConvertStatus::OpenInputFailed);
+    add("absurd_width", Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGEWIDTH, 0x7FFFFFFF); }),
+        std::nullopt);
+    add("geokey_directory_version_2",
+        [](const TempFolder& f) {
+            TestImage image;
+            image.rawGeoKeyDirectory = {2, 1, 0, 1, 1024, 0, 1, 2};
+            return WithInput(f, image);
+        },
+        ConvertStatus::GeoKeysFailed);
+    add("three_bands_of_8_bits", [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.samplesPerPixel = 3; i.bitsPerSample = 8; i.photometric = 2; i.sampleFormat = 1; }));
+        }, ConvertStatus::UnsupportedFormat);
+    add("one_band_of_8_bits", [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.bitsPerSample = 8; i.sampleFormat = 1; }));
+        }, ConvertStatus::UnsupportedFormat);
+    add("two_samples_of_16_bits", [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.samplesPerPixel = 2; }));
+        }, ConvertStatus::UnsupportedFormat);
+    add("floating_point", [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.bitsPerSample = 32; i.sampleFormat = SAMPLEFORMAT_IEEEFP; }));
+        }, ConvertStatus::UnsupportedFormat);
+    add("real_8_bit_file", [](const TempFolder& f) {
+            Paths p{f / "banda.tif", f / "saida.tif"};
+            std::filesystem::copy_file(FixturePath("rotated_byte_10x15.tif"), p.input);
+            WriteFileBytes(p.output, kPrevious);
+            return p;
+        }, ConvertStatus::UnsupportedFormat);
+    add("output_is_the_input", [](const TempFolder& f) {
+            Paths p = WithInput(f, Sized(6, 5));
+            p.output = p.input;
+            p.outputExisted = false;
+            return p;
+        }, ConvertStatus::OutputIsInput);
+    add("output_is_a_link_to_the_input", [](const TempFolder& f) {
+            Paths p = WithInput(f, Sized(6, 5));
+            std::filesystem::remove(p.output);
+            std::filesystem::create_symlink("banda.tif", p.output);
+            p.outputExisted = false;
+            return p;
+        }, ConvertStatus::OutputIsInput);
+    add("output_is_another_name_of_the_input", [](const TempFolder& f) {
+            Paths p = WithInput(f, Sized(6, 5));
+            std::filesystem::remove(p.output);
+            std::filesystem::create_hard_link(p.input, p.output);
+            p.outputExisted = false;
+            return p;
+        }, ConvertStatus::OutputIsInput);
+    add("output_folder_missing", [](const TempFolder& f) {
+            Paths p = WithInput(f, Sized(6, 5));
+            p.output = f / "nao_existe/saida.tif";
+            p.outputExisted = false;
+            return p;
+        }, ConvertStatus::CreateOutputFailed);
+    add("output_names_a_folder", [](const TempFolder& f) {
+            Paths p = WithInput(f, Sized(6, 5));
+            p.output = f / "pasta.tif";
+            std::filesystem::create_directory(p.output);
+            p.outputExisted = false;
+            return p;
+        }, ConvertStatus::CreateOutputFailed);
+    add("output_path_empty_in_a_missing_folder", [](const TempFolder& f) {
+            Paths p = WithInput(f, Sized(6, 5));
+            p.output = f / "nao_existe/";
+            p.outputExisted = false;
+            return p;
+        }, ConvertStatus::CreateOutputFailed);
+    add("strip_past_the_end_of_the_file",
+        Patched(Sized(40, 30, [](TestImage& i) { i.rowsPerStrip = 30; }),
+                [](const std::string& p) { return SetTagValue(p, TIFFTAG_STRIPOFFSETS, 0x00FFFFFF); }),
+        ConvertStatus::ReadFailed);
+    add("corrupt_deflate_data",
+        [](const TempFolder& f) {
+            TestImage image = Sized(64, 64, [](TestImage& i) { i.compression = COMPRESSION_ADOBE_DEFLATE; i.rowsPerStrip = 8; });
+            for (std::size_t k = 0; k < image.samples.size(); ++k)
+                image.samples[k] = static_cast<std::int16_t>(k * 7919);
+            Paths p = WithInput(f, image);
+            std::string bytes = ReadFileBytes(p.input);
+            for (std::size_t k = 2000; k < 2400 && k < bytes.size(); ++k)
+                bytes[k] = static_cast<char>(k * 31);
+            WriteFileBytes(p.input, bytes);
+            return p;
+        },
+        ConvertStatus::ReadFailed);
+    add("compression_the_library_cannot_decode",
+        Patched(Sized(16, 8, [](TestImage& i) { i.rowsPerStrip = 8; }),
+                [](const std::string& p) { return SetTagValue(p, TIFFTAG_COMPRESSION, 50000); }),
+        ConvertStatus::ReadFailed);
+    return cases;
+}
+
+class Failures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, EndWithAMessageAndLeaveNothingBehind)
+{
+    TempFolder folder;
+    Paths paths = GetParam().setup(folder);
+    const std::string inputBefore = ReadFileBytes(paths.input);
+    const std::vector<std::string> filesBefore = ListFolder(folder.Path());
+
+    HeadlessBackend backend;
+    ScopedBackend installed(backend);
+    RecordingProgressView view;
+    CProgressCtrl progress;
+    progress.AttachView(&view);
+    CString output = paths.output.c_str();
+    ConvertStatus status = RunConversion(paths.input.c_str(), output, progress);
+
+    if (GetParam().expected) {
+        EXPECT_EQ(status, *GetParam().expected);
+    }
+    EXPECT_NE(status, ConvertStatus::Ok);
+    EXPECT_STRNE(StatusMessage(status), "");
+    EXPECT_EQ(view.Position(), 0);
+    EXPECT_EQ(ReadFileBytes(paths.input), inputBefore);
+    EXPECT_EQ(ListFolder(folder.Path()), filesBefore) << "a file was left or removed";
+    if (paths.outputExisted) {
+        EXPECT_EQ(ReadFileBytes(paths.output), kPrevious);
+    }
+
+    // The dialog's command shows the same status as one message box.
+    CString again = paths.output.c_str();
+    ConvertFile(paths.input.c_str(), again, progress);
+    std::vector<MessageBoxRecord> boxes = backend.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.Str(), StatusMessage(status));
+    EXPECT_EQ(boxes[0].caption, AfxGetAppTitle());
+    EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Failures, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Messages, ArePortuguese)
+{
+    EXPECT_STREQ(StatusMessage(ConvertStatus::OpenInputFailed), "Erro no arquivo");
+    EXPECT_STREQ(StatusMessage(ConvertStatus::GeoKeysFailed), "Erro no GTIFNew");
+    EXPECT_STREQ(StatusMessage(ConvertStatus::UnsupportedFormat), "Formato de entrada não suportado");
+    EXPECT_STREQ(StatusMessage(ConvertStatus::CreateOutputFailed), "Erro ao criar o arquivo de saída");
+    EXPECT_STREQ(StatusMessage(ConvertStatus::ReadFailed), "Erro na leitura do arquivo de entrada");
+    EXPECT_STREQ(StatusMessage(ConvertStatus::WriteFailed), "Erro na gravação do arquivo de saída");
+    EXPECT_STREQ(StatusMessage(ConvertStatus::Ok), "");
+}
+
+// A full disk (here: a file-size limit, with its signal ignored so that writes fail) stops
+// the job with the write message, and the earlier output survives.
+TEST(FullDisk, StopsWithTheWriteMessage)
+{
+    TempFolder folder;
+    Paths paths = WithInput(folder, Sized(1000, 1000));
+    const std::vector<std::string> filesBefore = ListFolder(folder.Path());
+
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    CString output = paths.output.c_str();
+    CProgressCtrl progress;
+    ConvertStatus status = RunConversion(paths.input.c_str(), output, progress);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(status, ConvertStatus::WriteFailed);
+    EXPECT_EQ(ReadFileBytes(paths.output), kPrevious);
+    EXPECT_EQ(ListFolder(folder.Path()), filesBefore);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The georeferencing of the output: model tags value for value and GeoKeys key by key.
+#include "ConvertFile.h"
+#include "TestFiles.h"
+
+#include <geotiffio.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TiffContents Convert(const TempFolder& folder, const TestImage& image)
+{
+    const std::string input = folder / "banda.tif";
+    EXPECT_TRUE(WriteTestTiff(input, image));
+    CString output = (folder / "out.tif").c_str();
+    CProgressCtrl progress;
+    EXPECT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    return ReadTiff(output.Str());
+}
+
+TEST(Georeferencing, NorthUpTiePointAndScaleAreCopiedWithTheKeys)
+{
+    TempFolder folder;
+    TestImage image;
+    image.tiepoints = {0, 0, 0, -54.5, -10.25, 0};
+    image.pixelScale = {0.0020833333333333, 0.0020833333333333, 0};
+    image.geoKeys = SetWgs84Keys;
+    TiffContents out = Convert(folder, image);
+    TiffContents in = ReadTiff(folder / "banda.tif");
+
+    EXPECT_EQ(out.tiepoints, image.tiepoints);
+    EXPECT_EQ(out.pixelScale, image.pixelScale);
+    EXPECT_TRUE(out.transformation.empty());
+    ASSERT_FALSE(in.geoKeys.empty());
+    EXPECT_EQ(out.geoKeys, in.geoKeys);
+}
+
+TEST(Georeferencing, TransformationAloneIsCopied)
+{
+    TempFolder folder;
+    TestImage image;
+    image.transformation = {30, 5, 0, 500000, -5, -30, 0, 4000000, 0, 0, 0, 0, 0, 0, 0, 1};
+    TiffContents out = Convert(folder, image);
+    EXPECT_EQ(out.transformation, image.transformation);
+    EXPECT_TRUE(out.tiepoints.empty());
+    EXPECT_TRUE(out.pixelScale.empty());
+}
+
+TEST(Georeferencing, IntergraphMatrixIsNotCopied)
+{
+    TempFolder folder;
+    TestImage image;
+    image.intergraphMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    image.tiepoints = {0, 0, 0, 10, 20, 0};
+    TiffContents out = Convert(folder, image);
+    EXPECT_FALSE(out.hasIntergraphMatrix);
+    EXPECT_EQ(out.tiepoints, image.tiepoints);
+}
+
+TEST(Georeferencing, KeylessInputGetsAnEmptyKeyDirectory)
+{
+    TempFolder folder;
+    TiffContents out = Convert(folder, TestImage{});
+    ASSERT_TRUE(out.hasGeoKeyDirectory);
+    EXPECT_EQ(out.geoKeyDirectory, (std::vector<std::uint16_t>{1, 1, 0, 0}));
+    EXPECT_TRUE(out.tiepoints.empty());
+    EXPECT_TRUE(out.pixelScale.empty());
+    EXPECT_TRUE(out.transformation.empty());
+}
+
+// Files written by other geospatial software: the keys survive one by one, with their
+// double and ASCII parameters.
+class RealFiles : public testing::TestWithParam<const char*> {};
+
+TEST_P(RealFiles, KeepTheirKeysAndModelTags)
+{
+    TempFolder folder;
+    const std::string input = folder / "banda.tif";
+    std::filesystem::copy_file(FixturePath(GetParam()), input);
+    const std::string before = ReadFileBytes(input);
+
+    CString output = (folder / "out.tif").c_str();
+    CProgressCtrl progress;
+    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+
+    TiffContents in = ReadTiff(input);
+    TiffContents out = ReadTiff(output.Str());
+    ASSERT_FALSE(in.geoKeys.empty());
+    EXPECT_EQ(out.geoKeys, in.geoKeys);
+    EXPECT_EQ(out.tiepoints, in.tiepoints);
+    EXPECT_EQ(out.pixelScale, in.pixelScale);
+    EXPECT_EQ(out.transformation, in.transformation);
+    EXPECT_EQ(out.width, in.width);
+    EXPECT_EQ(out.height, in.height);
+    EXPECT_EQ(out.bitsPerSample, 8);
+    EXPECT_EQ(out.samples8.size(), std::size_t{in.width} * in.height);
+    EXPECT_EQ(ReadFileBytes(input), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RealFiles,
+                         testing::Values("albers_int16_500x500.tif", "wgs84_int16_4x4_pixelispoint.tif",
+                                         "wgs84_uint16_4x4.tif"));
+
+} // namespace
