@@ -66,7 +66,25 @@ struct VersionInfoResource {
     WORD codePage;         // e.g. 1200
     const VersionStringEntry* strings;
     std::size_t stringCount;
+    WORD resourceLanguage; // the LANGUAGE the record itself is tagged with
 };
+
+// Fixed fields of the version record, with their Windows values.
+constexpr DWORD VS_FF_DEBUG = 0x01;
+constexpr DWORD VS_FF_PRERELEASE = 0x02;
+constexpr DWORD VS_FF_PATCHED = 0x04;
+constexpr DWORD VS_FF_PRIVATEBUILD = 0x08;
+constexpr DWORD VS_FF_INFOINFERRED = 0x10;
+constexpr DWORD VS_FF_SPECIALBUILD = 0x20;
+constexpr DWORD VS_FFI_FILEFLAGSMASK = 0x3F;
+constexpr DWORD VOS_UNKNOWN = 0x00000000;
+constexpr DWORD VOS__WINDOWS32 = 0x00000004;
+constexpr DWORD VOS_NT = 0x00040000;
+constexpr DWORD VOS_NT_WINDOWS32 = 0x00040004;
+constexpr DWORD VFT_UNKNOWN = 0x0;
+constexpr DWORD VFT_APP = 0x1;
+constexpr DWORD VFT_DLL = 0x2;
+constexpr DWORD VFT2_UNKNOWN = 0x0;
 
 struct ResourceModule {
     const DialogTemplate* dialogs;

@@ -1,0 +1,348 @@
+#include "Lexer.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsIdentStart(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsIdentChar(int c) { return IsIdentStart(c) || IsDigit(c); }
+
+int HexValue(int c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string ShowChar(int c)
+{
+    if (c >= 0x20 && c < 0x7F)
+        return std::string("'") + static_cast<char>(c) + "'";
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("byte 0x") + digits[(c >> 4) & 0xF] + digits[c & 0xF];
+}
+
+} // namespace
+
+bool IsValidUtf8(const std::string& bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + follow >= bytes.size())
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            const auto cc = static_cast<unsigned char>(bytes[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((follow == 2 && cp < 0x800) || (follow == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+Lexer::Lexer(const std::string& text, const std::string* file, Diagnostics& diag)
+    : m_text(text), m_file(file), m_diag(diag)
+{
+    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        m_pos = 3;
+}
+
+int Lexer::Peek(std::size_t ahead) const
+{
+    const std::size_t at = m_pos + ahead;
+    return at < m_text.size() ? static_cast<unsigned char>(m_text[at]) : -1;
+}
+
+void Lexer::SkipSpaceAndComments(bool inDirective, bool& sawSpace, bool& ok)
+{
+    for (;;) {
+        const int c = Peek();
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++m_pos;
+            sawSpace = true;
+        } else if (c == '\n') {
+            if (inDirective)
+                return;
+            ++m_pos;
+            ++m_line;
+            m_atLineStart = true;
+            sawSpace = true;
+        } else if (c == '\\' && inDirective && (Peek(1) == '\n' || (Peek(1) == '\r' && Peek(2) == '\n'))) {
+            m_pos += Peek(1) == '\n' ? 2 : 3;
+            ++m_line;
+            sawSpace = true;
+        } else if (c == '/' && Peek(1) == '/') {
+            while (Peek() != -1 && Peek() != '\n')
+                ++m_pos;
+            sawSpace = true;
+        } else if (c == '/' && Peek(1) == '*') {
+            const Location start = Here();
+            m_pos += 2;
+            while (Peek() != -1 && !(Peek() == '*' && Peek(1) == '/')) {
+                if (Peek() == '\n')
+                    ++m_line;
+                ++m_pos;
+            }
+            if (Peek() == -1) {
+                ok = m_diag.Error(start, "comment is not closed (missing '*/')");
+                return;
+            }
+            m_pos += 2;
+            sawSpace = true;
+        } else {
+            return;
+        }
+    }
+}
+
+bool Lexer::Next(Token& out, bool inDirective, bool lenient)
+{
+    for (;;) {
+        bool sawSpace = m_atLineStart;
+        bool ok = true;
+        SkipSpaceAndComments(inDirective, sawSpace, ok);
+        if (!ok)
+            return false;
+
+        out = Token{};
+        out.where = Here();
+        out.spaceBefore = sawSpace;
+        m_startsDirective = false;
+        const bool lineStart = m_atLineStart;
+        m_atLineStart = false;
+
+        const int c = Peek();
+        if (c == -1) {
+            out.kind = inDirective ? TokenKind::EndOfLine : TokenKind::EndOfFile;
+            return true;
+        }
+        if (c == '\n') { // only reached inside a directive
+            ++m_pos;
+            ++m_line;
+            m_atLineStart = true;
+            out.kind = TokenKind::EndOfLine;
+            return true;
+        }
+        if (c == '#' && lineStart && !inDirective) {
+            ++m_pos;
+            out.kind = TokenKind::Punct;
+            out.text = "#";
+            m_startsDirective = true;
+            return true;
+        }
+        if (c == '"' || (c == 'L' && Peek(1) == '"')) {
+            if (c == 'L')
+                ++m_pos;
+            if (!LexString(out, lenient))
+                return false;
+            if (out.kind == TokenKind::EndOfFile) // a broken string in lenient mode
+                continue;
+            return true;
+        }
+        if (IsDigit(c)) {
+            if (LexNumber(out, !lenient))
+                return true;
+            if (lenient)
+                continue;
+            return false;
+        }
+        if (IsIdentStart(c)) {
+            const std::size_t start = m_pos;
+            while (IsIdentChar(Peek()))
+                ++m_pos;
+            out.kind = TokenKind::Identifier;
+            out.text = m_text.substr(start, m_pos - start);
+            return true;
+        }
+        static const char* const twoChar[] = {"||", "&&", "==", "!=", "<=", ">=", "<<", ">>"};
+        for (const char* op : twoChar) {
+            if (c == op[0] && Peek(1) == op[1]) {
+                m_pos += 2;
+                out.kind = TokenKind::Punct;
+                out.text = op;
+                return true;
+            }
+        }
+        if (c != 0 && std::strchr(",|(){}+-*/~!&^%<>=?:#", c) != nullptr) {
+            ++m_pos;
+            out.kind = TokenKind::Punct;
+            out.text = std::string(1, static_cast<char>(c));
+            return true;
+        }
+        ++m_pos;
+        if (!lenient)
+            return m_diag.Error(out.where, "unexpected character " + ShowChar(c));
+    }
+}
+
+bool Lexer::LexNumber(Token& out, bool report)
+{
+    const std::size_t start = m_pos;
+    while (IsIdentChar(Peek()))
+        ++m_pos;
+    const std::string spelling = m_text.substr(start, m_pos - start);
+    out.kind = TokenKind::Number;
+    out.text = spelling;
+
+    std::size_t i = 0;
+    int base = 10;
+    if (spelling.size() > 1 && spelling[0] == '0' && (spelling[1] == 'x' || spelling[1] == 'X')) {
+        base = 16;
+        i = 2;
+    }
+    // A leading zero means nothing here: resource scripts write decimal numbers.
+    const std::size_t digitsStart = i;
+    std::uint64_t value = 0;
+    for (; i < spelling.size(); ++i) {
+        const int digit = HexValue(spelling[i]);
+        if (digit < 0 || digit >= base)
+            break;
+        value = value * base + digit;
+        if (value > 0xFFFFFFFFull)
+            return report && m_diag.Error(out.where, "number '" + spelling + "' does not fit in 32 bits");
+    }
+    bool suffixOk = i > digitsStart;
+    for (std::size_t k = i; k < spelling.size() && suffixOk; ++k)
+        suffixOk = spelling[k] == 'L' || spelling[k] == 'l' || spelling[k] == 'U' || spelling[k] == 'u';
+    if (!suffixOk || spelling.size() - i > 3)
+        return report && m_diag.Error(out.where, "invalid number '" + spelling + "'");
+    out.value = static_cast<std::int64_t>(value);
+    return true;
+}
+
+bool Lexer::LexString(Token& out, bool lenient)
+{
+    const Location start = Here();
+    ++m_pos; // the opening quote
+    std::string value;
+    for (;;) {
+        const int c = Peek();
+        if (c == -1 || c == '\n') {
+            if (lenient) {
+                out.kind = TokenKind::EndOfFile;
+                return true;
+            }
+            return m_diag.Error(start, "string is not closed (missing '\"' on this line)");
+        }
+        ++m_pos;
+        if (c == '"') {
+            if (Peek() == '"') { // "" stands for one quote, as resource scripts write it
+                ++m_pos;
+                value += '"';
+                continue;
+            }
+            break;
+        }
+        if (c != '\\') {
+            value += static_cast<char>(c);
+            continue;
+        }
+        const int e = Peek();
+        switch (e) {
+        case 'n': value += '\n'; ++m_pos; break;
+        case 't': value += '\t'; ++m_pos; break;
+        case 'r': value += '\r'; ++m_pos; break;
+        case 'a': value += '\a'; ++m_pos; break;
+        case 'b': value += '\b'; ++m_pos; break;
+        case 'f': value += '\f'; ++m_pos; break;
+        case 'v': value += '\v'; ++m_pos; break;
+        case '\\': value += '\\'; ++m_pos; break;
+        case '"': value += '"'; ++m_pos; break;
+        case '\'': value += '\''; ++m_pos; break;
+        case 'x':
+        case 'X': {
+            ++m_pos;
+            int byte = 0;
+            int count = 0;
+            while (count < 2 && HexValue(Peek()) >= 0) {
+                byte = byte * 16 + HexValue(Peek());
+                ++m_pos;
+                ++count;
+            }
+            if (count == 0 && !lenient)
+                return m_diag.Error(start, "'\\x' needs hexadecimal digits");
+            value += static_cast<char>(byte);
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                int byte = 0;
+                for (int count = 0; count < 3 && Peek() >= '0' && Peek() <= '7'; ++count) {
+                    byte = byte * 8 + (Peek() - '0');
+                    ++m_pos;
+                }
+                if (byte > 0xFF && !lenient)
+                    return m_diag.Error(start, "octal escape out of range");
+                value += static_cast<char>(byte & 0xFF);
+            } else {
+                // Unknown escapes stay as written, so that "res\Pardovex.ico" keeps its backslash.
+                value += '\\';
+            }
+            break;
+        }
+    }
+    if (!lenient && !IsValidUtf8(value))
+        return m_diag.Error(start, "string is not valid UTF-8 (the script must be saved as UTF-8)");
+    out.kind = TokenKind::String;
+    out.text = std::move(value);
+    return true;
+}
+
+bool Lexer::ReadHeaderName(std::string& name, bool& angled)
+{
+    while (Peek() == ' ' || Peek() == '\t')
+        ++m_pos;
+    const int open = Peek();
+    if (open != '"' && open != '<')
+        return false;
+    angled = open == '<';
+    const char close = angled ? '>' : '"';
+    ++m_pos;
+    const std::size_t start = m_pos;
+    while (Peek() != -1 && Peek() != '\n' && Peek() != close)
+        ++m_pos;
+    if (Peek() != close)
+        return false;
+    name = m_text.substr(start, m_pos - start);
+    ++m_pos;
+    return !name.empty();
+}
+
+void Lexer::SkipLine()
+{
+    while (Peek() != -1 && Peek() != '\n') {
+        if (Peek() == '\\' && Peek(1) == '\n') {
+            ++m_line;
+            ++m_pos;
+        }
+        ++m_pos;
+    }
+}

@@ -1,0 +1,31 @@
+// The tokens of a resource script after preprocessing.
+#pragma once
+
+#include "Diagnostics.h"
+
+#include <cstdint>
+#include <string>
+
+enum class TokenKind {
+    Identifier,
+    Number,
+    String,
+    Punct,
+    EndOfLine, // only inside a directive
+    EndOfFile,
+};
+
+struct Token {
+    TokenKind kind = TokenKind::EndOfFile;
+    std::string text;        // identifier name, punctuator, or the string's decoded bytes
+    std::int64_t value = 0;  // for numbers
+    Location where;
+    bool spaceBefore = false; // whitespace or a line start came before it
+
+    bool Is(TokenKind k, const char* t) const { return kind == k && text == t; }
+    bool IsPunct(const char* t) const { return Is(TokenKind::Punct, t); }
+    bool IsWord(const char* t) const { return Is(TokenKind::Identifier, t); }
+};
+
+// How a token looks in a message: 'STYLE', '"text"', 'end of file'.
+std::string Describe(const Token& token);
