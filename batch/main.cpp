@@ -1,6 +1,7 @@
 // pardovex-batch: the dialog's conversion job for scripts and clusters.
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "ConvertFile.h"
 
 #include <clocale>
 #include <cstdio>
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
         std::printf("pardovex-batch %s\n", PARDOVEX_VERSION);
         return 0;
     }
+    if (options.quiet)
+        ShowLibraryWarnings(false);
     return RunBatch(options);
 }

@@ -249,6 +249,12 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
     return pending.Commit() ? ConvertStatus::Ok : ConvertStatus::WriteFailed;
 }
 
+void ShowLibraryWarnings(bool shown)
+{
+    static const TIFFErrorHandler libraryDefault = TIFFSetWarningHandler(nullptr);
+    TIFFSetWarningHandler(shown ? libraryDefault : nullptr);
+}
+
 void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress)
 {
     ConvertStatus status = RunConversion(inputPath, outputPath, progress);
