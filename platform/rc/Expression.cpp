@@ -153,8 +153,7 @@ bool ExpressionParser::Unary(std::int64_t& value)
         if (!Conditional(value))
             return false;
         if (!Peek().IsPunct(")"))
-            return m_diag.Error(Peek().kind == TokenKind::EndOfFile ? token.where : Peek().where,
-                                "expected ')' but found " + Describe(Peek()));
+            return m_diag.Error(MissingAt(m_tokens, m_pos), "expected ')' but found " + Describe(Peek()));
         ++m_pos;
         return true;
     }
@@ -167,5 +166,5 @@ bool ExpressionParser::Unary(std::int64_t& value)
         ++m_pos;
         return m_resolve(token, value);
     }
-    return m_diag.Error(token.where, "expected a number but found " + Describe(token));
+    return m_diag.Error(MissingAt(m_tokens, m_pos), "expected a number but found " + Describe(token));
 }

@@ -101,10 +101,12 @@ const Token& Parser::Take()
     return token;
 }
 
+Location Parser::MissingAt() const { return ::MissingAt(m_tokens, m_pos); }
+
 bool Parser::Expect(const char* punct, const std::string& what)
 {
     if (!Peek().IsPunct(punct))
-        return m_diag.Error(Peek().where, "expected '" + std::string(punct) + "' " + what + " but found " +
+        return m_diag.Error(MissingAt(), "expected '" + std::string(punct) + "' " + what + " but found " +
                                               Describe(Peek()));
     Take();
     return true;
@@ -116,14 +118,14 @@ bool Parser::TakeBegin(const std::string& what)
         Take();
         return true;
     }
-    return m_diag.Error(Peek().where, "expected BEGIN " + what + " but found " + Describe(Peek()));
+    return m_diag.Error(MissingAt(), "expected BEGIN " + what + " but found " + Describe(Peek()));
 }
 
 bool Parser::AtEnd() const { return Peek().IsWord("END") || Peek().IsPunct("}"); }
 
-bool Parser::EndOfFileInside(const std::string& what)
+bool Parser::EndOfFileInside(const std::string& what, const Location& start)
 {
-    return m_diag.Error(Peek().where, "the file ends inside " + what + " (missing END)");
+    return m_diag.Error(start, what + " is not closed: the file ends before its END");
 }
 
 void Parser::SkipMemoryOptions()
@@ -138,7 +140,7 @@ bool Parser::Value(std::int64_t& value)
         if (LookUpBuiltInSymbol(name.text, v))
             return true;
         if (OneOf(name, kKeywords))
-            return m_diag.Error(name.where, "expected a value but found '" + name.text + "'");
+            return m_diag.Error(::MissingAt(m_tokens, m_pos - 1), "expected a value but found '" + name.text + "'");
         return m_diag.Error(name.where, "'" + name.text + "' is not defined (is its header included?)");
     });
     return parser.Parse(value);
@@ -183,7 +185,8 @@ bool Parser::StyleList(std::uint32_t& style)
             if (LookUpBuiltInSymbol(name.text, v))
                 return true;
             if (OneOf(name, kKeywords))
-                return m_diag.Error(name.where, "expected a style but found '" + name.text + "'");
+                return m_diag.Error(::MissingAt(m_tokens, m_pos - 1),
+                                    "expected a style but found '" + name.text + "'");
             return m_diag.Error(name.where, "'" + name.text + "' is not a style this compiler knows");
         });
         std::int64_t bits = 0;
@@ -204,7 +207,7 @@ bool Parser::StyleList(std::uint32_t& style)
 bool Parser::Text(const std::string& what, std::string& out)
 {
     if (Peek().kind != TokenKind::String)
-        return m_diag.Error(Peek().where, "expected " + what + " in quotes but found " + Describe(Peek()));
+        return m_diag.Error(MissingAt(), "expected " + what + " in quotes but found " + Describe(Peek()));
     out = Take().text;
     return true;
 }
@@ -324,7 +327,7 @@ bool Parser::Dialog(int id, const Token& keyword, ScriptModule& module)
         } else if (option.IsWord("MENU") || option.IsWord("CLASS")) {
             return m_diag.Error(option.where, "dialogs with a " + option.text + " are not supported");
         } else if (option.kind == TokenKind::EndOfFile) {
-            return EndOfFileInside("dialog " + std::to_string(id));
+            return EndOfFileInside("dialog " + std::to_string(id), keyword.where);
         } else {
             return m_diag.Error(option.where, "expected BEGIN or a dialog option (STYLE, EXSTYLE, CAPTION, "
                                               "FONT, LANGUAGE) but found " +
@@ -339,7 +342,7 @@ bool Parser::Dialog(int id, const Token& keyword, ScriptModule& module)
 
     while (!AtEnd()) {
         if (Peek().kind == TokenKind::EndOfFile)
-            return EndOfFileInside("dialog " + std::to_string(id));
+            return EndOfFileInside("dialog " + std::to_string(id), keyword.where);
         if (!Control(dialog))
             return false;
     }
@@ -376,14 +379,14 @@ bool Parser::Control(ScriptDialog& dialog)
                                                       " a #define in the resource header");
             control.text = Take().text;
         } else if (!isIcon && !generic) {
-            return m_diag.Error(Peek().where, "expected the " + name + "'s text in quotes but found " +
+            return m_diag.Error(MissingAt(), "expected the " + name + "'s text in quotes but found " +
                                                   Describe(Peek()));
         } else {
             std::int64_t number = 0;
             const Location where = Peek().where;
             if (Peek().kind != TokenKind::Number && Peek().kind != TokenKind::Identifier && !Peek().IsPunct("(") &&
                 !Peek().IsPunct("-"))
-                return m_diag.Error(where, "expected the " + name + "'s text but found " + Describe(Peek()));
+                return m_diag.Error(MissingAt(), "expected the " + name + "'s text but found " + Describe(Peek()));
             if (!Value(number))
                 return false;
             if (number < 1 || number > 65535)
@@ -451,6 +454,7 @@ bool Parser::Control(ScriptDialog& dialog)
 
 bool Parser::StringTable(ScriptModule& module)
 {
+    const Location start = m_tokens[m_pos - 1].where;
     std::uint16_t language = m_language;
     SkipMemoryOptions();
     while (!Peek().IsWord("BEGIN") && !Peek().IsPunct("{")) {
@@ -463,7 +467,7 @@ bool Parser::StringTable(ScriptModule& module)
             if (!Value(ignored))
                 return false;
         } else if (option.kind == TokenKind::EndOfFile) {
-            return EndOfFileInside("a STRINGTABLE");
+            return EndOfFileInside("this STRINGTABLE", start);
         } else {
             return m_diag.Error(option.where, "expected BEGIN after STRINGTABLE but found " + Describe(option));
         }
@@ -471,7 +475,7 @@ bool Parser::StringTable(ScriptModule& module)
     Take();
     while (!AtEnd()) {
         if (Peek().kind == TokenKind::EndOfFile)
-            return EndOfFileInside("a STRINGTABLE");
+            return EndOfFileInside("this STRINGTABLE", start);
         ScriptString entry;
         entry.where = Peek().where;
         entry.language = language;
@@ -534,6 +538,7 @@ bool Parser::VersionInfo(const Token& keyword, ScriptModule& module)
                                                Where(module.versionInfo->where) + ")");
     ScriptVersionInfo info;
     info.where = keyword.where;
+    m_versionStart = keyword.where;
     info.resourceLanguage = m_language;
     while (!Peek().IsWord("BEGIN") && !Peek().IsPunct("{")) {
         const Token& field = Take();
@@ -565,7 +570,7 @@ bool Parser::VersionInfo(const Token& keyword, ScriptModule& module)
             if (!Word32(field.text, info.fileSubtype))
                 return false;
         } else if (field.kind == TokenKind::EndOfFile) {
-            return EndOfFileInside("the VERSIONINFO");
+            return EndOfFileInside("the VERSIONINFO", m_versionStart);
         } else {
             return m_diag.Error(field.where, "expected BEGIN or a VERSIONINFO field (FILEVERSION, "
                                              "PRODUCTVERSION, FILEFLAGSMASK, FILEFLAGS, FILEOS, FILETYPE, "
@@ -595,7 +600,7 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
     while (!AtEnd()) {
         const Token& block = Take();
         if (block.kind == TokenKind::EndOfFile)
-            return EndOfFileInside("the VERSIONINFO");
+            return EndOfFileInside("the VERSIONINFO", m_versionStart);
         if (!block.IsWord("BLOCK"))
             return m_diag.Error(block.where, "expected BLOCK or END but found " + Describe(block));
         std::string name;
@@ -605,7 +610,7 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
             while (!AtEnd()) {
                 const Token& table = Take();
                 if (table.kind == TokenKind::EndOfFile)
-                    return EndOfFileInside("the VERSIONINFO");
+                    return EndOfFileInside("the VERSIONINFO", m_versionStart);
                 std::string tableName;
                 if (!table.IsWord("BLOCK"))
                     return m_diag.Error(table.where, "expected BLOCK \"040904B0\" or END but found " + Describe(table));
@@ -628,7 +633,7 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
                 while (!AtEnd()) {
                     const Token& value = Take();
                     if (value.kind == TokenKind::EndOfFile)
-                        return EndOfFileInside("the VERSIONINFO");
+                        return EndOfFileInside("the VERSIONINFO", m_versionStart);
                     if (!value.IsWord("VALUE"))
                         return m_diag.Error(value.where, "expected VALUE or END but found " + Describe(value));
                     std::pair<std::string, std::string> entry;
@@ -650,7 +655,7 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
             while (!AtEnd()) {
                 const Token& value = Take();
                 if (value.kind == TokenKind::EndOfFile)
-                    return EndOfFileInside("the VERSIONINFO");
+                    return EndOfFileInside("the VERSIONINFO", m_versionStart);
                 std::string valueName;
                 if (!value.IsWord("VALUE") || !Text("the entry's name", valueName))
                     return m_diag.Error(value.where, "expected VALUE \"Translation\" or END");

@@ -22,10 +22,11 @@ public:
 private:
     const Token& Peek(std::size_t ahead = 0) const;
     const Token& Take();
+    Location MissingAt() const;
     bool Expect(const char* punct, const std::string& what);
     bool TakeBegin(const std::string& what);
     bool AtEnd() const;
-    bool EndOfFileInside(const std::string& what);
+    bool EndOfFileInside(const std::string& what, const Location& start);
     void SkipMemoryOptions();
 
     bool Value(std::int64_t& value);
@@ -48,5 +49,6 @@ private:
     Diagnostics& m_diag;
     std::vector<std::string> m_searchDirs;
     std::vector<std::string> m_filesRead;
+    Location m_versionStart;
     std::uint16_t m_language = 0x0409; // U.S. English until a LANGUAGE statement says otherwise
 };

@@ -1,5 +1,7 @@
 #include "Token.h"
 
+#include <algorithm>
+
 std::string Describe(const Token& token)
 {
     switch (token.kind) {
@@ -15,4 +17,17 @@ std::string Describe(const Token& token)
         break;
     }
     return "the end of the file";
+}
+
+Location MissingAt(const std::vector<Token>& tokens, std::size_t pos)
+{
+    if (tokens.empty())
+        return {};
+    pos = std::min(pos, tokens.size() - 1);
+    const Token& here = tokens[pos];
+    if (pos == 0)
+        return here.where;
+    const Token& before = tokens[pos - 1];
+    const bool laterLine = before.where.file != here.where.file || before.where.line < here.where.line;
+    return laterLine ? before.where : here.where;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class TokenKind {
     Identifier,
@@ -29,3 +30,7 @@ struct Token {
 
 // How a token looks in a message: 'STYLE', '"text"', 'end of file'.
 std::string Describe(const Token& token);
+
+// Where to report that something is missing before tokens[pos]: at that token, or, when it
+// starts a later line, at the end of the line before, where the author left something out.
+Location MissingAt(const std::vector<Token>& tokens, std::size_t pos);

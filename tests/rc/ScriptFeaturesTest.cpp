@@ -1,0 +1,90 @@
+// What the compiler makes of syntax the program's own script does not use: scripts/Features.rc,
+// compiled by the build and linked into this test.
+#include "Features.h"
+#include "Resources.h"
+#include "WindowStyles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
+
+} // namespace
+
+TEST(ScriptFeatures, PlainDialogGetsTheDefaultStylesAndTheCurrentLanguage)
+{
+    const DialogTemplate* dialog = FindDialogTemplate(IDD_PLAIN);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->extended);
+    EXPECT_EQ(dialog->language, 0x0416);
+    EXPECT_STREQ(dialog->caption, "Plano") << "the #if chose the first branch";
+    EXPECT_EQ(dialog->x, 5);
+    EXPECT_EQ(dialog->y, 6);
+    // No STYLE: popup, border and system menu; CAPTION adds the caption; no FONT, no font.
+    EXPECT_EQ(dialog->style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION);
+    EXPECT_STREQ(dialog->fontName, "");
+    EXPECT_EQ(dialog->fontPointSize, 0);
+
+    ASSERT_EQ(dialog->controlCount, 4u);
+    const ControlTemplate* c = dialog->controls;
+    EXPECT_EQ(c[0].style, kChildVisible | SS_CENTER | WS_GROUP);
+    EXPECT_EQ(c[0].x, 10) << "macro in a coordinate";
+    EXPECT_EQ(c[1].style, kChildVisible | SS_RIGHT) << "NOT takes WS_GROUP out of the default";
+    EXPECT_EQ(c[1].x, 20) << "expression in a coordinate";
+    EXPECT_EQ(c[1].id, -1);
+    EXPECT_STREQ(c[2].text, "Sem &tabula\xC3\xA7\xC3\xA3o");
+    EXPECT_EQ(c[2].x, 16) << "hexadecimal";
+    EXPECT_EQ(c[2].style, kChildVisible | BS_PUSHBUTTON | WS_DISABLED);
+    EXPECT_EQ(c[3].iconId, IDI_SECOND);
+    EXPECT_EQ(c[3].style, kChildVisible | SS_ICON);
+    EXPECT_EQ(c[3].cx, 0) << "an icon control may leave out its size";
+}
+
+TEST(ScriptFeatures, ExtendedDialogOptionsAndGenericControls)
+{
+    const DialogTemplate* dialog = FindDialogTemplate(IDD_EXTENDED);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->extended);
+    EXPECT_EQ(dialog->language, 0x0409) << "LANGUAGE inside the dialog";
+    EXPECT_EQ(dialog->style, WS_CAPTION | WS_CHILD | DS_SETFONT);
+    EXPECT_EQ(dialog->exStyle, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    EXPECT_STREQ(dialog->caption, "Aspas \"duplas\", \\barra e a\xC3\xA7\xC3\xA3o");
+    EXPECT_STREQ(dialog->fontName, "DejaVu Sans");
+    EXPECT_EQ(dialog->fontPointSize, 9);
+
+    ASSERT_EQ(dialog->controlCount, 5u);
+    const ControlTemplate* c = dialog->controls;
+    EXPECT_EQ(c[0].windowClass, kButtonClass) << "class names map to the platform's own";
+    EXPECT_EQ(c[0].style, kChildVisible | BS_GROUPBOX | WS_TABSTOP);
+    EXPECT_EQ(c[0].exStyle, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(c[1].windowClass, kEditClass);
+    EXPECT_EQ(c[1].id, IDC_NAME + 1);
+    EXPECT_EQ(c[1].style, kChildVisible | ES_READONLY);
+    EXPECT_EQ(c[2].windowClass, kStaticClass);
+    EXPECT_EQ(c[2].iconId, IDI_SECOND);
+    EXPECT_EQ(c[3].style, kChildVisible | WS_TABSTOP | ES_AUTOHSCROLL);
+    EXPECT_EQ(c[3].exStyle, WS_EX_CLIENTEDGE);
+    EXPECT_STREQ(c[4].text, "Linha\tcom tab");
+}
+
+TEST(ScriptFeatures, StringTableWithOptionsAndEscapes)
+{
+    const StringResource* first = FindStringResource(IDS_FIRST);
+    const StringResource* second = FindStringResource(IDS_SECOND);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->text, "Primeiro");
+    EXPECT_STREQ(second->text, "Segundo! \xC3\xA9");
+    EXPECT_EQ(second->language, 0x0409);
+}
+
+TEST(ScriptFeatures, IconFoundOnTheSearchPathAndNoVersionRecord)
+{
+    const IconResource* icon = FindIconResource(IDI_SECOND);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->language, 0x0416);
+    EXPECT_GT(icon->icoSize, 22u);
+    EXPECT_EQ(GetResourceModule().iconCount, 1u) << "the header included twice defined nothing twice";
+    EXPECT_EQ(GetResourceModule().versionInfo, nullptr);
+}
