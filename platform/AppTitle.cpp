@@ -18,6 +18,8 @@ std::string ExecutablePath()
 
 } // namespace
 
+CString AfxGetExecutablePath() { return CString(ExecutablePath()); }
+
 CString AfxGetAppTitle()
 {
     std::string path = ExecutablePath();

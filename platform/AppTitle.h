@@ -4,3 +4,6 @@
 #include "CString.h"
 
 CString AfxGetAppTitle();
+
+// The running executable's full path.
+CString AfxGetExecutablePath();

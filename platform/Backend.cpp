@@ -1,5 +1,9 @@
 #include "Backend.h"
 
+#include "AppTitle.h"
+#include "MessageBox.h"
+#include "WindowBackend.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -18,6 +22,17 @@ StandardErrorBackend g_standardErrorBackend;
 std::atomic<PlatformBackend*> g_backend{nullptr};
 
 } // namespace
+
+std::unique_ptr<DialogPeer> PlatformBackend::CreateDialogPeer(CDialog&, const DialogTemplate&) { return nullptr; }
+
+bool PlatformBackend::RunFileChooser(const FileChooserRequest&, CString&) { return false; }
+
+void PlatformBackend::ShowHelp(const CString& helpFilePath, UINT, DWORD_PTR)
+{
+    std::string name = helpFilePath.Str().substr(helpFilePath.Str().find_last_of('/') + 1);
+    CString text = CString("Não foi possível encontrar o arquivo de ajuda ") + CString(name) + ".";
+    ShowMessageBox(AfxGetAppTitle(), text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 void SetPlatformBackend(PlatformBackend* backend) { g_backend.store(backend); }
 

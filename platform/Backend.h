@@ -6,12 +6,30 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+#include <memory>
+
+class CDialog;
+class DialogPeer;
+struct DialogTemplate;
+struct FileChooserRequest;
+
 class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
 
     // Shows a modal message box and returns the id of the button that closed it.
     virtual int ShowMessageBox(const CString& caption, const CString& text, UINT type) = 0;
+
+    // Makes what shows a dialog built from a template, hidden until it runs modally;
+    // nullptr when this back end shows no windows (DoModal then fails with -1).
+    virtual std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate);
+
+    // Lets the user pick a file name; false when the chooser was cancelled.
+    virtual bool RunFileChooser(const FileChooserRequest& request, CString& path);
+
+    // The system's help viewer for a help file that no system here provides: it tells
+    // the user that the file cannot be found.
+    virtual void ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data);
 };
 
 // Installs the back end used from now on; nullptr restores the default, which writes

@@ -1,6 +1,8 @@
 // The program's string type: UTF-8 text (or any bytes a file name may hold), never re-encoded.
 #pragma once
 
+#include "WinTypes.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@ public:
     void Empty() { m_text.clear(); }
     const char* GetString() const { return m_text.c_str(); }
     operator const char*() const { return m_text.c_str(); }
+
+    // Replaces the text with string resource id; false (and empty) when there is none.
+    // Defined by the dialog part of the platform layer, which links the resources.
+    BOOL LoadString(UINT id);
 
     const std::string& Str() const { return m_text; }
     std::string_view View() const { return m_text; }

@@ -10,6 +10,11 @@ using DWORD = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using LONG = std::int32_t;
+using INT_PTR = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
+using LPCTSTR = const char*;
 
 // Other C libraries (libgeotiff among them) define these too, with the same values.
 #ifndef TRUE
@@ -21,6 +26,10 @@ using LRESULT = std::intptr_t;
 
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr WPARAM MAKEWPARAM(std::uintptr_t low, std::uintptr_t high)
+{
+    return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
+}
 constexpr LPARAM MAKELPARAM(std::uintptr_t low, std::uintptr_t high)
 {
     return static_cast<LPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));

@@ -1,0 +1,103 @@
+#include "FileDialog.h"
+
+#include "Backend.h"
+#include "Dialog.h"
+#include "MessageBox.h"
+#include "WinApp.h"
+#include "WindowBackend.h"
+
+namespace {
+
+std::size_t CodePointCount(const std::string& text)
+{
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                         CWnd* parentWnd)
+    : m_openFileDialog(bOpenFileDialog), m_defaultExtension(defExt), m_initialName(fileName), m_flags(flags),
+      m_filter(filter), m_hasFilter(filter != nullptr), m_parent(parentWnd)
+{
+}
+
+std::vector<FileFilter> CFileDialog::ParseFilter(LPCTSTR filter)
+{
+    std::vector<FileFilter> filters;
+    if (!filter)
+        return filters;
+    std::vector<std::string> parts;
+    std::string text = filter;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type bar = text.find('|', start);
+        if (bar == std::string::npos)
+            bar = text.size();
+        parts.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        FileFilter entry{parts[i], {}};
+        std::string::size_type from = 0;
+        const std::string& patterns = parts[i + 1];
+        while (from <= patterns.size()) {
+            std::string::size_type semicolon = patterns.find(';', from);
+            if (semicolon == std::string::npos)
+                semicolon = patterns.size();
+            if (semicolon > from)
+                entry.patterns.push_back(patterns.substr(from, semicolon - from));
+            from = semicolon + 1;
+        }
+        if (!entry.name.empty() && !entry.patterns.empty())
+            filters.push_back(std::move(entry));
+    }
+    return filters;
+}
+
+CString CFileDialog::CompleteExtension(const CString& path, const CString& defaultExtension)
+{
+    if (defaultExtension.IsEmpty())
+        return path;
+    const std::string& text = path.Str();
+    std::string name = text.substr(text.find_last_of('/') + 1);
+    if (name.empty() || name.find('.') != std::string::npos)
+        return path;
+    return path + "." + defaultExtension;
+}
+
+CString CFileDialog::GetFileName() const
+{
+    const std::string& text = m_pathName.Str();
+    return CString(text.substr(text.find_last_of('/') + 1));
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    FileChooserRequest request;
+    request.openFileDialog = m_openFileDialog != FALSE;
+    request.title = m_openFileDialog ? "Abrir" : "Salvar como";
+    request.filters = ParseFilter(m_hasFilter ? m_filter.GetString() : nullptr);
+    request.defaultExtension = m_defaultExtension;
+    request.initialName = m_initialName;
+    request.flags = m_flags;
+    // Without a parent the chooser belongs to the application's main window.
+    CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
+    if (!owner || !owner->GetPeer())
+        owner = AfxGetActiveDialog();
+    request.owner = owner ? owner->GetPeer() : nullptr;
+
+    CString chosen;
+    if (!GetPlatformBackend().RunFileChooser(request, chosen) || chosen.IsEmpty())
+        return IDCANCEL;
+    chosen = CompleteExtension(chosen, m_defaultExtension);
+    // A path longer than the chooser's buffer fails the chooser like a cancel.
+    if (CodePointCount(chosen.Str()) >= static_cast<std::size_t>(kFileDialogPathBuffer))
+        return IDCANCEL;
+    m_pathName = chosen;
+    return IDOK;
+}

@@ -1,0 +1,48 @@
+// The open-file and save-file choosers.
+#pragma once
+
+#include "CString.h"
+#include "WinTypes.h"
+
+#include <vector>
+
+class CWnd;
+struct FileFilter;
+
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+// Room for a path in the chooser's buffer, the terminating character included.
+constexpr int kFileDialogPathBuffer = 260;
+
+class CFileDialog {
+public:
+    CFileDialog(BOOL bOpenFileDialog, LPCTSTR defExt = nullptr, LPCTSTR fileName = nullptr,
+                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
+                CWnd* parentWnd = nullptr);
+    virtual ~CFileDialog() = default;
+
+    // IDOK with a path, or IDCANCEL.
+    virtual INT_PTR DoModal();
+    CString GetPathName() const { return m_pathName; }
+    CString GetFileName() const;
+
+    // "Name|*.A;*.B|Other|*.C|" as pairs of a name and its patterns.
+    static std::vector<FileFilter> ParseFilter(LPCTSTR filter);
+    // The chosen name completed by the default extension when its file name has none.
+    static CString CompleteExtension(const CString& path, const CString& defaultExtension);
+
+private:
+    BOOL m_openFileDialog;
+    CString m_defaultExtension;
+    CString m_initialName;
+    DWORD m_flags;
+    CString m_filter;
+    bool m_hasFilter;
+    CWnd* m_parent;
+    CString m_pathName;
+};

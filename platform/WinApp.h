@@ -1,0 +1,52 @@
+// The application object: one static instance, whose InitInstance the program's start runs.
+#pragma once
+
+#include "CString.h"
+#include "Icon.h"
+#include "MessageMap.h"
+#include "WinTypes.h"
+
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+public:
+    // Without a name the application title is the executable's file name.
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+
+    HICON LoadIcon(UINT id) const;
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+
+    // Asks the help viewer for the topic of the dialog that is running.
+    afx_msg void OnHelp();
+
+    CWnd* m_pMainWnd = nullptr;
+    LPCTSTR m_pszAppName;
+    LPCTSTR m_pszExeName;
+    LPCTSTR m_pszHelpFilePath;
+
+protected:
+    // Controls here always have the three-dimensional look: nothing to switch on.
+    BOOL Enable3dControlsStatic() { return TRUE; }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_appName;
+    CString m_exeName;
+    CString m_helpFilePath;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// The dialogs hold no embedded controls of other programs: nothing to prepare.
+inline void AfxEnableControlContainer() {}
+
+// The program's start: installs the window back end, runs the application's
+// InitInstance and ends the program.
+int AfxWinMain();

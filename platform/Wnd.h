@@ -1,0 +1,128 @@
+// Windows as the dialogs see them: message dispatch through the maps, default handling,
+// the system menu, icons and painting. The pixels are the back end's business.
+#pragma once
+
+#include "CString.h"
+#include "Icon.h"
+#include "Menu.h"
+#include "MessageMap.h"
+#include "WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+class CDataExchange;
+class CProgressCtrl;
+class DialogPeer;
+class PaintSurface;
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPRECT = RECT*;
+
+class CRect : public RECT {
+public:
+    CRect() : RECT{0, 0, 0, 0} {}
+    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    operator LPRECT() { return this; }
+};
+
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+int GetSystemMetrics(int index);
+
+struct HDC__;
+using HDC = HDC__*;
+
+// A device context on a window's paint surface.
+class CDC {
+public:
+    explicit CDC(PaintSurface* surface = nullptr) : m_surface(surface) {}
+    HDC GetSafeHdc() const { return reinterpret_cast<HDC>(m_surface); }
+    BOOL DrawIcon(int x, int y, HICON icon);
+    static PaintSurface* SurfaceOf(HDC hdc) { return reinterpret_cast<PaintSurface*>(hdc); }
+
+protected:
+    PaintSurface* m_surface;
+};
+
+class CWnd;
+
+// The device context of one WM_PAINT.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* window);
+};
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd() = default;
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    // Dispatches message through the message maps, then the default handling.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // The window's own system menu (nullptr without WS_SYSMENU); bRevert restores the
+    // standard entries and returns nullptr.
+    CMenu* GetSystemMenu(BOOL bRevert);
+    BOOL IsIconic() const;
+    void GetClientRect(LPRECT rect) const;
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const { return bigIcon ? m_bigIcon : m_smallIcon; }
+
+    // Moves data between the controls and the members DoDataExchange names; while it
+    // runs, the controls' change notifications are not dispatched.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    void SetDlgItemText(int id, LPCTSTR text);
+    int GetDlgItemText(int id, CString& text) const;
+
+    // What shows this window; nullptr while the window does not exist.
+    DialogPeer* GetPeer() const { return m_peer; }
+    BOOL GetSafeHwnd() const { return m_peer != nullptr; }
+
+    // Binds a progress bar to this window's control for the window's lifetime.
+    void AttachProgressControl(int id, CProgressCtrl& control);
+
+protected:
+    friend class CDataExchange;
+
+    virtual void DoDataExchange(CDataExchange* dx);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default handling of the message being dispatched.
+    LRESULT Default();
+
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+
+    // Called when the window's peer is gone: releases what was bound to it.
+    void DetachPeer();
+
+    DialogPeer* m_peer = nullptr;
+    DWORD m_style = 0;
+
+private:
+    struct CurrentMessage {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    std::unique_ptr<CMenu> m_systemMenu;
+    std::vector<CProgressCtrl*> m_attachedProgress;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+    bool m_lockoutNotifications = false;
+    CurrentMessage m_current{0, 0, 0};
+};

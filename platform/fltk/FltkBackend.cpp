@@ -1,0 +1,153 @@
+#include "FltkBackend.h"
+
+#include "FltkDialog.h"
+
+#include "AppTitle.h"
+#include "WindowBackend.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void SetPortugueseLabels()
+{
+    fl_ok = "OK";
+    fl_cancel = "Cancelar";
+    fl_yes = "Sim";
+    fl_no = "Não";
+    fl_close = "Fechar";
+}
+
+} // namespace
+
+FltkBackend& FltkBackend::Instance()
+{
+    static FltkBackend backend;
+    return backend;
+}
+
+FltkBackend::FltkBackend()
+{
+    SetPortugueseLabels();
+    Fl::visible_focus(1);
+    Fl::event_dispatch(&FltkBackend::DispatchEvent);
+}
+
+void CenterWindowPosition(int w, int h, Fl_Window* over, int& x, int& y)
+{
+    int areaX = 0, areaY = 0, areaW = 0, areaH = 0;
+    if (over && over->shown()) {
+        areaX = over->x();
+        areaY = over->y();
+        areaW = over->w();
+        areaH = over->h();
+    } else {
+        Fl::screen_work_area(areaX, areaY, areaW, areaH);
+    }
+    x = areaX + (areaW - w) / 2;
+    y = areaY + (areaH - h) / 2;
+    // Keep the window on the screen it centres on.
+    int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
+    Fl::screen_work_area(screenX, screenY, screenW, screenH, x + w / 2, y + h / 2);
+    x = std::max(screenX, std::min(x, screenX + screenW - w));
+    y = std::max(screenY, std::min(y, screenY + screenH - h));
+}
+
+std::unique_ptr<DialogPeer> FltkBackend::CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate)
+{
+    return std::make_unique<FltkDialog>(*this, dialog, dialogTemplate);
+}
+
+void FltkBackend::DialogHidden(FltkDialog* dialog)
+{
+    m_dialogs.erase(std::remove(m_dialogs.begin(), m_dialogs.end(), dialog), m_dialogs.end());
+}
+
+FltkDialog* FltkBackend::DialogOf(Fl_Window* window) const
+{
+    for (FltkDialog* dialog : m_dialogs)
+        if (dialog->Window() == window)
+            return dialog;
+    return nullptr;
+}
+
+int FltkBackend::DispatchEvent(int event, Fl_Window* window)
+{
+    // Dialog keys are the dialog's before any control sees them.
+    if (event == FL_KEYBOARD && !Fl::grab()) {
+        Fl_Window* target = Fl::modal() ? Fl::modal() : window;
+        if (FltkDialog* dialog = Instance().DialogOf(target))
+            if (dialog->HandleKey(Fl::event_key(), Fl::event_state()))
+                return 1;
+    }
+    return Fl::handle_(event, window);
+}
+
+void FltkBackend::EndHandler()
+{
+    if (--m_handlerDepth > 0)
+        return;
+    m_handlerDepth = 0;
+    if (m_repaintedDuringHandler) {
+        m_repaintedDuringHandler = false;
+        DiscardPendingInput();
+    }
+}
+
+void FltkBackend::RepaintDuringJob()
+{
+    if (!fl_display)
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - m_lastRepaint < m_repaintInterval)
+        return;
+    m_lastRepaint = now;
+    if (m_handlerDepth > 0)
+        m_repaintedDuringHandler = true;
+    ++m_repaintCount;
+
+    // FLTK reads Expose events only while it waits for input: turn them into damage
+    // here so that windows uncovered during the job are painted again.
+    XEvent event;
+    while (XCheckTypedEvent(fl_display, Expose, &event)) {
+        if (Fl_Window* window = fl_find(event.xexpose.window))
+            window->damage(FL_DAMAGE_EXPOSE, event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                           event.xexpose.height);
+    }
+    Fl::flush();
+}
+
+void FltkBackend::DiscardPendingInput()
+{
+    if (!fl_display)
+        return;
+    // Nothing typed or clicked while the job kept the dialog busy fires afterwards.
+    XSync(fl_display, False);
+    XEvent event;
+    constexpr long inputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    while (XCheckMaskEvent(fl_display, inputMask, &event)) {
+    }
+}
+
+PlatformBackend& AfxGetWindowBackend()
+{
+    // Without a display FLTK would end the program with an English message.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "%s: não foi possível abrir a tela%s%s%s. Inicie o programa num ambiente gráfico "
+                     "(ou com xvfb-run) ou use pardovex-batch.\n",
+                     AfxGetAppTitle().GetString(), name ? " \"" : "", name ? name : "", name ? "\"" : "");
+        std::exit(1);
+    }
+    fl_open_display(display);
+    return FltkBackend::Instance();
+}

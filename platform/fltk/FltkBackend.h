@@ -1,0 +1,53 @@
+// The window back end on FLTK 1.3: dialogs from templates, the layer's own message boxes
+// and system menu, FLTK's file chooser in Portuguese, and the progress bar's repaints
+// while a job runs on the dialog's thread.
+#pragma once
+
+#include "Backend.h"
+
+#include <chrono>
+#include <vector>
+
+class FltkDialog;
+class Fl_Window;
+
+class FltkBackend final : public PlatformBackend {
+public:
+    FltkBackend();
+
+    int ShowMessageBox(const CString& caption, const CString& text, UINT type) override;
+    std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
+
+    // A dialog's handler runs between these; input that arrived while a job kept the
+    // dialog busy is dropped when the outermost handler returns.
+    void BeginHandler() { ++m_handlerDepth; }
+    void EndHandler();
+    // Shows the damaged widgets now, at most once per frame, without handling any input.
+    void RepaintDuringJob();
+    // How often the bar may repaint during a job; zero repaints on every step.
+    void SetRepaintInterval(std::chrono::microseconds interval) { m_repaintInterval = interval; }
+    long long RepaintCount() const { return m_repaintCount; }
+
+    void DialogShown(FltkDialog* dialog) { m_dialogs.push_back(dialog); }
+    void DialogHidden(FltkDialog* dialog);
+    // The dialog on top, over which message boxes and choosers are centred.
+    FltkDialog* TopDialog() const { return m_dialogs.empty() ? nullptr : m_dialogs.back(); }
+    FltkDialog* DialogOf(Fl_Window* window) const;
+
+    static FltkBackend& Instance();
+
+private:
+    static int DispatchEvent(int event, Fl_Window* window);
+    void DiscardPendingInput();
+
+    std::vector<FltkDialog*> m_dialogs;
+    int m_handlerDepth = 0;
+    bool m_repaintedDuringHandler = false;
+    std::chrono::microseconds m_repaintInterval{16000};
+    std::chrono::steady_clock::time_point m_lastRepaint{};
+    long long m_repaintCount = 0;
+};
+
+// Centres a window of size w × h over another window, or over the screen's work area.
+void CenterWindowPosition(int w, int h, Fl_Window* over, int& x, int& y);

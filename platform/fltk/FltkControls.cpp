@@ -1,0 +1,80 @@
+#include "FltkControls.h"
+
+#include "FltkBackend.h"
+#include "FltkDialog.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+PushButton::PushButton(FltkDialog& dialog, int id, int x, int y, int w, int h)
+    : Fl_Button(x, y, w, h), m_dialog(dialog), m_id(id)
+{
+}
+
+int PushButton::handle(int event)
+{
+    int handled = Fl_Button::handle(event);
+    if (event == FL_FOCUS || event == FL_UNFOCUS)
+        m_dialog.FocusChanged();
+    return handled;
+}
+
+void PushButton::draw()
+{
+    if (m_dialog.DefaultButtonId() != m_id) {
+        Fl_Button::draw();
+        return;
+    }
+    // Draw the button one pixel smaller inside a dark frame.
+    int savedX = x(), savedY = y(), savedW = w(), savedH = h();
+    fl_color(FL_BLACK);
+    fl_rect(savedX, savedY, savedW, savedH);
+    resize(savedX + 1, savedY + 1, savedW - 2, savedH - 2);
+    Fl_Button::draw();
+    resize(savedX, savedY, savedW, savedH);
+}
+
+EditBox::EditBox(FltkDialog& dialog, int x, int y, int w, int h) : Fl_Input(x, y, w, h), m_dialog(dialog) {}
+
+int EditBox::handle(int event)
+{
+    int handled = Fl_Input::handle(event);
+    if (event == FL_FOCUS || event == FL_UNFOCUS)
+        m_dialog.FocusChanged();
+    return handled;
+}
+
+GroupBox::GroupBox(int x, int y, int w, int h, int textIndent) : Fl_Box(x, y, w, h), m_textIndent(textIndent)
+{
+    box(FL_NO_BOX);
+}
+
+void GroupBox::draw()
+{
+    fl_font(labelfont(), labelsize());
+    int textHeight = fl_height();
+    int frameTop = y() + textHeight / 2;
+    draw_box(FL_ENGRAVED_FRAME, x(), frameTop, w(), h() - (frameTop - y()), color());
+    if (const char* text = label()) {
+        int textWidth = 0;
+        int unused = 0;
+        fl_measure(text, textWidth, unused, 0);
+        int textX = x() + m_textIndent;
+        fl_color(color());
+        fl_rectf(textX - 1, y(), textWidth + 2, textHeight);
+        fl_color(labelcolor());
+        fl_draw(text, textX, y(), textWidth, textHeight, FL_ALIGN_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
+    }
+}
+
+ProgressBar::ProgressBar(FltkBackend& backend, int x, int y, int w, int h) : Fl_Progress(x, y, w, h), m_backend(backend)
+{
+}
+
+void ProgressBar::ShowProgress(int lower, int upper, int position)
+{
+    minimum(static_cast<float>(lower));
+    maximum(static_cast<float>(upper > lower ? upper : lower + 1));
+    value(static_cast<float>(position));
+    m_backend.RepaintDuringJob();
+}

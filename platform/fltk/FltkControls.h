@@ -1,0 +1,66 @@
+// The widgets a dialog template's controls become.
+#pragma once
+
+#include "ProgressCtrl.h"
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Progress.H>
+
+class FltkDialog;
+class FltkBackend;
+
+// A push button; the one Enter would press wears a dark frame.
+class PushButton final : public Fl_Button {
+public:
+    PushButton(FltkDialog& dialog, int id, int x, int y, int w, int h);
+    int handle(int event) override;
+    void draw() override;
+
+private:
+    FltkDialog& m_dialog;
+    int m_id;
+};
+
+// A one-line edit box; it scrolls horizontally as the text grows.
+class EditBox final : public Fl_Input {
+public:
+    EditBox(FltkDialog& dialog, int x, int y, int w, int h);
+    int handle(int event) override;
+
+private:
+    FltkDialog& m_dialog;
+};
+
+// A frame with its caption on the top edge.
+class GroupBox final : public Fl_Box {
+public:
+    GroupBox(int x, int y, int w, int h, int textIndent);
+    void draw() override;
+
+private:
+    int m_textIndent;
+};
+
+// A static text; unless told otherwise, '&' marks the next letter as the access key.
+class StaticText final : public Fl_Box {
+public:
+    StaticText(int x, int y, int w, int h, bool prefix) : Fl_Box(x, y, w, h)
+    {
+        if (prefix)
+            set_flag(SHORTCUT_LABEL);
+        else
+            clear_flag(SHORTCUT_LABEL);
+    }
+};
+
+// The progress bar; during a job it repaints through the back end, throttled.
+class ProgressBar final : public Fl_Progress, public ProgressView {
+public:
+    ProgressBar(FltkBackend& backend, int x, int y, int w, int h);
+    void ShowProgress(int lower, int upper, int position) override;
+
+private:
+    FltkBackend& m_backend;
+};

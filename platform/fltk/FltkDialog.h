@@ -1,0 +1,90 @@
+// One dialog on screen: an FLTK window with a widget per template control.
+#pragma once
+
+#include "DialogUnits.h"
+#include "WindowBackend.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDialog;
+class FltkBackend;
+class Fl_Widget;
+class Fl_Window;
+class Fl_RGB_Image;
+struct DialogTemplate;
+
+class FltkDialog final : public DialogPeer {
+public:
+    FltkDialog(FltkBackend& backend, CDialog& dialog, const DialogTemplate& dialogTemplate);
+    ~FltkDialog() override;
+
+    // DialogPeer
+    void RunModal() override;
+    void EndModal() override;
+    void CenterOver(DialogPeer* owner) override;
+    CString GetControlText(int id) const override;
+    void SetControlText(int id, const CString& text) override;
+    ProgressView* GetProgressView(int id) override;
+    int GetFocusId() const override;
+    void SetFocusId(int id) override;
+    void SetIcon(HICON icon, bool big) override;
+    bool IsIconic() const override;
+    void GetClientSize(int& width, int& height) const override;
+    PaintSurface& Surface() override;
+    UINT TrackMenu(const CMenu& menu, bool atPointer) override;
+    void BeginKeyboardMove() override;
+
+    // From the widgets: a control's notification, a dialog key, the close box, a
+    // right click on the background, a repaint.
+    void Notify(int id, UINT code);
+    bool HandleKey(int key, int state);
+    void CloseBox();
+    void BackgroundRightClick();
+    void Painted();
+    void FocusChanged();
+    int DefaultButtonId() const;
+    bool EndKeyboardMoveOnClick();
+
+    Fl_Window* Window() const;
+    const DialogBaseUnits& BaseUnits() const { return m_units; }
+    int FontSize() const { return m_fontSize; }
+
+private:
+    class PaintTarget;
+    class DialogWindow;
+    struct Control {
+        int id;
+        Fl_Widget* widget;
+        bool edit;
+    };
+
+    void BuildControls();
+    template <typename Call> void RunHandler(Call call);
+    Control* FindControl(int id);
+    const Control* FindControl(int id) const;
+
+    FltkBackend& m_backend;
+    CDialog& m_dialog;
+    const DialogTemplate& m_template;
+    DialogBaseUnits m_units;
+    int m_fontSize;
+    std::unique_ptr<DialogWindow> m_window;
+    std::vector<Control> m_controls;
+    std::map<int, ProgressView*> m_progressViews; // owned by their widgets
+    std::vector<std::unique_ptr<Fl_RGB_Image>> m_images;
+    std::unique_ptr<PaintTarget> m_surface;
+    int m_pendingFocus = 0;
+    bool m_ended = false;
+    bool m_moving = false;
+    bool m_hasOwner = false;
+    int m_moveStartX = 0;
+    int m_moveStartY = 0;
+};
+
+// The FLTK image of an icon; nullptr for none.
+std::unique_ptr<Fl_RGB_Image> MakeIconImage(HICON icon);
+// The text as an FLTK label shows it: '@' would start a symbol.
+std::string LabelText(const char* text);

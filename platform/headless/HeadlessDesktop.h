@@ -1,0 +1,150 @@
+// The dialogs without a display: each dialog that opens is handed to the next driver a
+// test queued, which presses buttons, types and reads the controls as a user would.
+// File choosers, menus and message boxes are answered from queues.
+#pragma once
+
+#include "HeadlessBackend.h"
+
+#include "../Dialog.h"
+#include "../Menu.h"
+#include "../WindowBackend.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+struct DialogTemplate;
+class HeadlessDesktop;
+
+struct PaintRecord {
+    int erasures = 0;
+    struct Icon {
+        int x;
+        int y;
+        HICON icon;
+    };
+    std::vector<Icon> icons;
+};
+
+class HeadlessDialog final : public DialogPeer {
+public:
+    HeadlessDialog(HeadlessDesktop& desktop, CDialog& dialog, const DialogTemplate& dialogTemplate);
+    ~HeadlessDialog() override;
+
+    // What the user does.
+    void Click(int id);
+    // Types text at the end of an edit box, one change notification per character.
+    void Type(int id, std::string_view text);
+    // Deletes the last count characters, one change notification each.
+    void Backspace(int id, int count = 1);
+    void Key(DialogKey key);
+    void RightClickBackground();
+    void CloseBox();
+    void SetIconic(bool iconic) { m_iconic = iconic; }
+
+    // What the user sees.
+    CString Text(int id) const { return GetControlText(id); }
+    int Focus() const { return m_focus; }
+    bool IsOpen() const { return m_running && !m_ended; }
+    int TemplateId() const;
+    CString Caption() const;
+    const RecordingProgressView& Progress(int id) const;
+    HICON Icon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
+    CDialog& Dialog() { return m_dialog; }
+    // Sends WM_PAINT and returns what the dialog drew.
+    PaintRecord Paint();
+    bool MovingByKeyboard() const { return m_moving; }
+    // Where the dialog was placed: over which dialog's template, 0 for the screen.
+    int CenteredOverTemplate() const { return m_centeredOver; }
+
+    // DialogPeer
+    void RunModal() override;
+    void EndModal() override { m_ended = true; }
+    void CenterOver(DialogPeer* owner) override;
+    CString GetControlText(int id) const override;
+    void SetControlText(int id, const CString& text) override;
+    ProgressView* GetProgressView(int id) override;
+    int GetFocusId() const override { return m_focus; }
+    void SetFocusId(int id) override { m_focus = id; }
+    void SetIcon(HICON icon, bool big) override { (big ? m_bigIcon : m_smallIcon) = icon; }
+    bool IsIconic() const override { return m_iconic; }
+    void GetClientSize(int& width, int& height) const override;
+    PaintSurface& Surface() override;
+    UINT TrackMenu(const CMenu& menu, bool atPointer) override;
+    void BeginKeyboardMove() override { m_moving = true; }
+
+private:
+    class RecordingSurface;
+    bool IsEdit(int id) const;
+    void NotifyChange(int id);
+
+    HeadlessDesktop& m_desktop;
+    CDialog& m_dialog;
+    const DialogTemplate& m_template;
+    std::map<int, CString> m_texts;
+    std::map<int, std::unique_ptr<RecordingProgressView>> m_progress;
+    std::unique_ptr<RecordingSurface> m_surface;
+    int m_focus = 0;
+    bool m_running = false;
+    bool m_ended = false;
+    bool m_iconic = false;
+    bool m_moving = false;
+    int m_centeredOver = 0;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+};
+
+using DialogDriver = std::function<void(HeadlessDialog&)>;
+
+struct DialogRecord {
+    int templateId;
+    CString caption;
+    int centeredOverTemplate; // 0: over the screen
+    bool endedByDriver;       // false: the driver left it open and the desktop cancelled it
+};
+
+struct HelpRecord {
+    CString helpFilePath;
+    UINT command;
+    DWORD_PTR data;
+};
+
+struct MenuRecord {
+    std::vector<MenuItem> items;
+    bool atPointer;
+};
+
+class HeadlessDesktop : public HeadlessBackend {
+public:
+    // The next dialog to open runs driver; a dialog with no driver, or left open by its
+    // driver, is cancelled.
+    void QueueDialogDriver(DialogDriver driver);
+    // The next file chooser returns path; nullopt cancels it.
+    void QueueFileChoice(std::optional<CString> path);
+    // The next popup menu returns command; 0 dismisses it. Unanswered menus are dismissed.
+    void QueueMenuChoice(UINT command);
+
+    std::vector<DialogRecord> Dialogs() const { return m_dialogs; }
+    std::vector<FileChooserRequest> FileChoosers() const { return m_fileChoosers; }
+    std::vector<HelpRecord> HelpRequests() const { return m_helpRequests; }
+    std::vector<MenuRecord> MenusShown() const { return m_menus; }
+
+    // PlatformBackend
+    std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
+    void ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data) override;
+
+private:
+    friend class HeadlessDialog;
+    UINT NextMenuChoice(const CMenu& menu, bool atPointer);
+
+    std::deque<DialogDriver> m_drivers;
+    std::deque<std::optional<CString>> m_fileChoices;
+    std::deque<UINT> m_menuChoices;
+    std::vector<DialogRecord> m_dialogs;
+    std::vector<FileChooserRequest> m_fileChoosers;
+    std::vector<HelpRecord> m_helpRequests;
+    std::vector<MenuRecord> m_menus;
+};

@@ -1,0 +1,27 @@
+#include "RescaleApp.h"
+
+#include "RescaleDlg.h"
+
+BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)
+    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+// No application name: the title is the executable's file name.
+CRescaleApp::CRescaleApp() {}
+
+// The one application object.
+CRescaleApp theApp;
+
+// Called once at start-up; the program ends when it returns.
+BOOL CRescaleApp::InitInstance()
+{
+    AfxEnableControlContainer();
+    Enable3dControlsStatic();
+
+    CRescaleDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+
+    // The dialog has closed: end the application rather than start its message pump.
+    return FALSE;
+}

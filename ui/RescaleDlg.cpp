@@ -1,0 +1,123 @@
+#include "RescaleDlg.h"
+
+#include "AboutDlg.h"
+#include "ConvertFile.h"
+
+CRescaleDlg::CRescaleDlg(CWnd* pParent) : CDialog(CRescaleDlg::IDD, pParent)
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+// Called by UpdateData: TRUE takes the boxes into the paths, FALSE writes the paths into the boxes.
+void CRescaleDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PROGRESS, m_progress);
+    DDX_Text(pDX, IDC_INPUT_PATH, m_strIn);
+    DDX_Text(pDX, IDC_OUTPUT_PATH, m_strOut);
+}
+
+BEGIN_MESSAGE_MAP(CRescaleDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_INPUT_BROWSE, &CRescaleDlg::OnInputBrowse)
+    ON_BN_CLICKED(IDC_OUTPUT_BROWSE, &CRescaleDlg::OnOutputBrowse)
+    ON_BN_CLICKED(IDOK, &CRescaleDlg::OnConvert)
+    ON_EN_CHANGE(IDC_OUTPUT_PATH, &CRescaleDlg::OnChangeOutputPath)
+    ON_BN_CLICKED(IDC_ABOUT, &CRescaleDlg::OnAbout)
+    ON_EN_CHANGE(IDC_INPUT_PATH, &CRescaleDlg::OnChangeInputPath)
+END_MESSAGE_MAP()
+
+// Called once, after the controls exist and before the dialog shows.
+BOOL CRescaleDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    // The About entry at the end of the system menu.
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (pSysMenu != nullptr) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    return TRUE; // the focus goes to the first tab stop
+}
+
+// Called for every command of the system menu.
+void CRescaleDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+// Called when the dialog needs painting; minimised, it shows the icon.
+void CRescaleDlg::OnPaint()
+{
+    if (IsIconic()) {
+        CPaintDC dc(this);
+
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+        int cxIcon = GetSystemMetrics(SM_CXICON);
+        int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        int x = (rect.Width() - cxIcon + 1) / 2;
+        int y = (rect.Height() - cyIcon + 1) / 2;
+
+        dc.DrawIcon(x, y, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+}
+
+// Called when the minimised dialog is dragged: the icon to show.
+HCURSOR CRescaleDlg::OnQueryDragIcon() { return m_hIcon; }
+
+// Called when "Arquivo de entrada" is pressed.
+void CRescaleDlg::OnInputBrowse()
+{
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GEOTIFF (*.tif)|*.TIF;*.TIFF|");
+    if (dlg.DoModal() == IDOK) {
+        m_strIn = dlg.GetPathName();
+        UpdateData(FALSE);
+    }
+}
+
+// Called when "Arquivo de saída" is pressed.
+void CRescaleDlg::OnOutputBrowse()
+{
+    CFileDialog dlg(TRUE, "tif", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GEOTIFF (*.tif)|*.TIF|");
+    if (dlg.DoModal() == IDOK) {
+        m_strOut = dlg.GetPathName();
+        UpdateData(FALSE);
+    }
+}
+
+// Called when "Converter" is pressed, or Enter while it has the focus.
+void CRescaleDlg::OnConvert() { ConvertFile(m_strIn, m_strOut, m_progress); }
+
+// Called on every change of the output box's text.
+void CRescaleDlg::OnChangeOutputPath() { UpdateData(TRUE); }
+
+// Called when "Sobre" is pressed.
+void CRescaleDlg::OnAbout()
+{
+    CDialog dlgAbout(IDD_ABOUTBOX);
+    dlgAbout.DoModal();
+}
+
+// Called on every change of the input box's text: a typed path counts at once.
+void CRescaleDlg::OnChangeInputPath() { UpdateData(TRUE); }

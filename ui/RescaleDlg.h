@@ -1,0 +1,35 @@
+// The main dialog: two paths, a progress bar and the buttons that run the conversion.
+#pragma once
+
+#include "Afx.h"
+
+#include "resource.h"
+
+class CRescaleDlg : public CDialog {
+public:
+    explicit CRescaleDlg(CWnd* pParent = nullptr);
+
+    enum { IDD = IDD_RESCALE_DIALOG };
+
+    CProgressCtrl m_progress;
+    CString m_strIn;
+    CString m_strOut;
+
+protected:
+    HICON m_hIcon;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnInputBrowse();
+    afx_msg void OnOutputBrowse();
+    afx_msg void OnConvert();
+    afx_msg void OnChangeOutputPath();
+    afx_msg void OnAbout();
+    afx_msg void OnChangeInputPath();
+
+    DECLARE_MESSAGE_MAP()
+};
