@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename Resource>
-const Resource* FindById(const Resource* resources, std::size_t count, int id)
+template <typename Resource> const Resource* FindById(const Resource* resources, std::size_t count, int id)
 {
     for (std::size_t i = 0; i < count; ++i)
         if (resources[i].id == id)

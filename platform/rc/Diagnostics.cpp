@@ -4,8 +4,8 @@ bool Diagnostics::Error(const Location& where, const std::string& message)
 {
     if (!m_failed) {
         m_failed = true;
-        m_message = (where.file ? *where.file : std::string("<input>")) + ":" +
-                    std::to_string(where.line) + ": error: " + message;
+        m_message = (where.file ? *where.file : std::string("<input>")) + ":" + std::to_string(where.line) +
+                    ": error: " + message;
     }
     return false;
 }

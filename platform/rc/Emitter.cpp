@@ -127,9 +127,9 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
                 out << "    {.name = " << Literal(name) << ", .value = " << Literal(value) << "},\n";
             out << "};\n";
         }
-        const auto version = [](const std::uint16_t (&parts)[4]) {
-            return "{" + std::to_string(parts[0]) + ", " + std::to_string(parts[1]) + ", " +
-                   std::to_string(parts[2]) + ", " + std::to_string(parts[3]) + "}";
+        const auto version = [](const std::uint16_t(&parts)[4]) {
+            return "{" + std::to_string(parts[0]) + ", " + std::to_string(parts[1]) + ", " + std::to_string(parts[2]) +
+                   ", " + std::to_string(parts[3]) + "}";
         };
         out << "\nconst VersionInfoResource kVersionInfo = {\n"
             << "    .fileVersion = " << version(v.fileVersion) << ",\n"
@@ -152,8 +152,8 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
         << ", .dialogCount = " << module.dialogs.size() << ",\n"
         << "    .strings = " << (module.strings.empty() ? "nullptr" : "kStrings")
         << ", .stringCount = " << module.strings.size() << ",\n"
-        << "    .icons = " << (module.icons.empty() ? "nullptr" : "kIcons")
-        << ", .iconCount = " << module.icons.size() << ",\n"
+        << "    .icons = " << (module.icons.empty() ? "nullptr" : "kIcons") << ", .iconCount = " << module.icons.size()
+        << ",\n"
         << "    .versionInfo = " << (module.versionInfo ? "&kVersionInfo" : "nullptr") << ",\n"
         << "};\n\n"
         << "} // namespace\n\n"

@@ -23,11 +23,10 @@ constexpr int kMaxDepth = 200;
 
 } // namespace
 
-ExpressionParser::ExpressionParser(const std::vector<Token>& tokens, std::size_t& pos,
-                                   Diagnostics& diag, IdentifierResolver resolve)
+ExpressionParser::ExpressionParser(const std::vector<Token>& tokens, std::size_t& pos, Diagnostics& diag,
+                                   IdentifierResolver resolve)
     : m_tokens(tokens), m_pos(pos), m_diag(diag), m_resolve(std::move(resolve))
-{
-}
+{}
 
 const Token& ExpressionParser::Peek() const
 {
@@ -35,9 +34,15 @@ const Token& ExpressionParser::Peek() const
     return m_pos < m_tokens.size() ? m_tokens[m_pos] : end;
 }
 
-bool ExpressionParser::Parse(std::int64_t& value) { return Conditional(value); }
+bool ExpressionParser::Parse(std::int64_t& value)
+{
+    return Conditional(value);
+}
 
-bool ExpressionParser::ParseWithoutOr(std::int64_t& value) { return Binary(kOrLevel + 1, value); }
+bool ExpressionParser::ParseWithoutOr(std::int64_t& value)
+{
+    return Binary(kOrLevel + 1, value);
+}
 
 bool ExpressionParser::Conditional(std::int64_t& value)
 {
@@ -88,20 +93,34 @@ bool ExpressionParser::Apply(const Token& op, std::int64_t lhs, std::int64_t rhs
 {
     const std::string& o = op.text;
     bool overflow = false;
-    if (o == "||") result = (lhs || rhs);
-    else if (o == "&&") result = (lhs && rhs);
-    else if (o == "|") result = lhs | rhs;
-    else if (o == "^") result = lhs ^ rhs;
-    else if (o == "&") result = lhs & rhs;
-    else if (o == "==") result = lhs == rhs;
-    else if (o == "!=") result = lhs != rhs;
-    else if (o == "<") result = lhs < rhs;
-    else if (o == ">") result = lhs > rhs;
-    else if (o == "<=") result = lhs <= rhs;
-    else if (o == ">=") result = lhs >= rhs;
-    else if (o == "+") overflow = __builtin_add_overflow(lhs, rhs, &result);
-    else if (o == "-") overflow = __builtin_sub_overflow(lhs, rhs, &result);
-    else if (o == "*") overflow = __builtin_mul_overflow(lhs, rhs, &result);
+    if (o == "||")
+        result = (lhs || rhs);
+    else if (o == "&&")
+        result = (lhs && rhs);
+    else if (o == "|")
+        result = lhs | rhs;
+    else if (o == "^")
+        result = lhs ^ rhs;
+    else if (o == "&")
+        result = lhs & rhs;
+    else if (o == "==")
+        result = lhs == rhs;
+    else if (o == "!=")
+        result = lhs != rhs;
+    else if (o == "<")
+        result = lhs < rhs;
+    else if (o == ">")
+        result = lhs > rhs;
+    else if (o == "<=")
+        result = lhs <= rhs;
+    else if (o == ">=")
+        result = lhs >= rhs;
+    else if (o == "+")
+        overflow = __builtin_add_overflow(lhs, rhs, &result);
+    else if (o == "-")
+        overflow = __builtin_sub_overflow(lhs, rhs, &result);
+    else if (o == "*")
+        overflow = __builtin_mul_overflow(lhs, rhs, &result);
     else if (o == "<<" || o == ">>") {
         if (rhs < 0 || rhs > 62)
             return m_diag.Error(op.where, "shift by " + std::to_string(rhs) + " bits");

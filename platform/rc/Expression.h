@@ -13,8 +13,7 @@ using IdentifierResolver = std::function<bool(const Token&, std::int64_t&)>;
 
 class ExpressionParser {
 public:
-    ExpressionParser(const std::vector<Token>& tokens, std::size_t& pos, Diagnostics& diag,
-                     IdentifierResolver resolve);
+    ExpressionParser(const std::vector<Token>& tokens, std::size_t& pos, Diagnostics& diag, IdentifierResolver resolve);
 
     // One expression without top-level commas. It ends at the first token that cannot
     // continue it, which is left unread.

@@ -4,7 +4,10 @@
 
 namespace {
 
-std::uint32_t Read16(const std::vector<unsigned char>& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::uint32_t Read16(const std::vector<unsigned char>& b, std::size_t at)
+{
+    return b[at] | (b[at + 1] << 8);
+}
 std::uint32_t Read32(const std::vector<unsigned char>& b, std::size_t at)
 {
     return Read16(b, at) | (Read16(b, at + 2) << 16);

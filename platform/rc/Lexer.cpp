@@ -4,9 +4,18 @@
 
 namespace {
 
-bool IsIdentStart(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(int c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsIdentStart(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsIdentChar(int c)
+{
+    return IsIdentStart(c) || IsDigit(c);
+}
 
 int HexValue(int c)
 {
@@ -266,17 +275,14 @@ bool Lexer::LexString(Token& out, bool lenient)
             continue;
         }
         const int e = Peek();
+        static const char simpleEscapes[] = "n\nt\tr\ra\ab\bf\fv\v\\\\\"\"''";
+        const char* simple = e > 0 ? std::strchr(simpleEscapes, e) : nullptr;
+        if (simple && (simple - simpleEscapes) % 2 == 0) {
+            value += simple[1];
+            ++m_pos;
+            continue;
+        }
         switch (e) {
-        case 'n': value += '\n'; ++m_pos; break;
-        case 't': value += '\t'; ++m_pos; break;
-        case 'r': value += '\r'; ++m_pos; break;
-        case 'a': value += '\a'; ++m_pos; break;
-        case 'b': value += '\b'; ++m_pos; break;
-        case 'f': value += '\f'; ++m_pos; break;
-        case 'v': value += '\v'; ++m_pos; break;
-        case '\\': value += '\\'; ++m_pos; break;
-        case '"': value += '"'; ++m_pos; break;
-        case '\'': value += '\''; ++m_pos; break;
         case 'x':
         case 'X': {
             ++m_pos;

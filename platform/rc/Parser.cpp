@@ -19,25 +19,23 @@ namespace {
 // Words with a meaning of their own in a script; met where a value belongs, they say that
 // something before them is missing rather than that a name is undefined.
 const char* const kKeywords[] = {
-    "BEGIN", "END", "LANGUAGE", "STRINGTABLE", "DIALOG", "DIALOGEX", "ICON", "VERSIONINFO",
-    "STYLE", "EXSTYLE", "CAPTION", "FONT", "CONTROL", "LTEXT", "CTEXT", "RTEXT", "PUSHBUTTON",
-    "DEFPUSHBUTTON", "EDITTEXT", "GROUPBOX", "BLOCK", "VALUE", "NOT", "FILEVERSION",
-    "PRODUCTVERSION", "FILEFLAGSMASK", "FILEFLAGS", "FILEOS", "FILETYPE", "FILESUBTYPE",
+    "BEGIN",          "END",           "LANGUAGE",  "STRINGTABLE", "DIALOG",   "DIALOGEX",    "ICON",  "VERSIONINFO",
+    "STYLE",          "EXSTYLE",       "CAPTION",   "FONT",        "CONTROL",  "LTEXT",       "CTEXT", "RTEXT",
+    "PUSHBUTTON",     "DEFPUSHBUTTON", "EDITTEXT",  "GROUPBOX",    "BLOCK",    "VALUE",       "NOT",   "FILEVERSION",
+    "PRODUCTVERSION", "FILEFLAGSMASK", "FILEFLAGS", "FILEOS",      "FILETYPE", "FILESUBTYPE",
 };
 
-const char* const kMemoryOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE",
-                                      "PRELOAD", "LOADONCALL", "SHARED", "NONSHARED"};
+const char* const kMemoryOptions[] = {"DISCARDABLE", "MOVEABLE",   "FIXED",  "PURE",     "IMPURE",
+                                      "PRELOAD",     "LOADONCALL", "SHARED", "NONSHARED"};
 
-const char* const kUnsupportedResources[] = {"MENU", "MENUEX", "ACCELERATORS", "BITMAP", "CURSOR",
-                                             "RCDATA", "DLGINIT", "TOOLBAR", "HTML", "FONT",
-                                             "MESSAGETABLE", "DLGINCLUDE", "TEXTINCLUDE", "MANIFEST"};
+const char* const kUnsupportedResources[] = {"MENU",         "MENUEX",     "ACCELERATORS", "BITMAP",  "CURSOR",
+                                             "RCDATA",       "DLGINIT",    "TOOLBAR",      "HTML",    "FONT",
+                                             "MESSAGETABLE", "DLGINCLUDE", "TEXTINCLUDE",  "MANIFEST"};
 
-const char* const kUnsupportedControls[] = {"CHECKBOX", "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON",
-                                            "STATE3", "AUTO3STATE", "LISTBOX", "COMBOBOX",
-                                            "SCROLLBAR", "PUSHBOX"};
+const char* const kUnsupportedControls[] = {"CHECKBOX",   "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON", "STATE3",
+                                            "AUTO3STATE", "LISTBOX",      "COMBOBOX",    "SCROLLBAR",       "PUSHBOX"};
 
-template <std::size_t N>
-bool OneOf(const Token& token, const char* const (&words)[N])
+template <std::size_t N> bool OneOf(const Token& token, const char* const (&words)[N])
 {
     return token.kind == TokenKind::Identifier &&
            std::any_of(std::begin(words), std::end(words), [&](const char* w) { return token.text == w; });
@@ -52,8 +50,7 @@ std::string Where(const Location& where)
 bool CanonicalWindowClass(const std::string& name, std::string& canonical)
 {
     for (const char* known : {kButtonClass, kEditClass, kStaticClass, kProgressClass}) {
-        if (name.size() == std::strlen(known) &&
-            std::equal(name.begin(), name.end(), known, [](char a, char b) {
+        if (name.size() == std::strlen(known) && std::equal(name.begin(), name.end(), known, [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             })) {
             canonical = known;
@@ -85,8 +82,7 @@ const ControlKind kControlKinds[] = {
 
 Parser::Parser(const std::vector<Token>& tokens, Diagnostics& diag, std::vector<std::string> searchDirs)
     : m_tokens(tokens), m_diag(diag), m_searchDirs(std::move(searchDirs))
-{
-}
+{}
 
 const Token& Parser::Peek(std::size_t ahead) const
 {
@@ -101,13 +97,16 @@ const Token& Parser::Take()
     return token;
 }
 
-Location Parser::MissingAt() const { return ::MissingAt(m_tokens, m_pos); }
+Location Parser::MissingAt() const
+{
+    return ::MissingAt(m_tokens, m_pos);
+}
 
 bool Parser::Expect(const char* punct, const std::string& what)
 {
     if (!Peek().IsPunct(punct))
-        return m_diag.Error(MissingAt(), "expected '" + std::string(punct) + "' " + what + " but found " +
-                                              Describe(Peek()));
+        return m_diag.Error(MissingAt(),
+                            "expected '" + std::string(punct) + "' " + what + " but found " + Describe(Peek()));
     Take();
     return true;
 }
@@ -121,7 +120,10 @@ bool Parser::TakeBegin(const std::string& what)
     return m_diag.Error(MissingAt(), "expected BEGIN " + what + " but found " + Describe(Peek()));
 }
 
-bool Parser::AtEnd() const { return Peek().IsWord("END") || Peek().IsPunct("}"); }
+bool Parser::AtEnd() const
+{
+    return Peek().IsWord("END") || Peek().IsPunct("}");
+}
 
 bool Parser::EndOfFileInside(const std::string& what, const Location& start)
 {
@@ -153,8 +155,8 @@ bool Parser::IntValue(const std::string& what, std::int64_t min, std::int64_t ma
     if (!Value(value))
         return false;
     if (value < min || value > max)
-        return m_diag.Error(where, what + " " + std::to_string(value) + " is outside " + std::to_string(min) +
-                                       ".." + std::to_string(max));
+        return m_diag.Error(where, what + " " + std::to_string(value) + " is outside " + std::to_string(min) + ".." +
+                                       std::to_string(max));
     out = static_cast<int>(value);
     return true;
 }
@@ -185,8 +187,7 @@ bool Parser::StyleList(std::uint32_t& style)
             if (LookUpBuiltInSymbol(name.text, v))
                 return true;
             if (OneOf(name, kKeywords))
-                return m_diag.Error(::MissingAt(m_tokens, m_pos - 1),
-                                    "expected a style but found '" + name.text + "'");
+                return m_diag.Error(::MissingAt(m_tokens, m_pos - 1), "expected a style but found '" + name.text + "'");
             return m_diag.Error(name.where, "'" + name.text + "' is not a style this compiler knows");
         });
         std::int64_t bits = 0;
@@ -379,8 +380,8 @@ bool Parser::Control(ScriptDialog& dialog)
                                                       " a #define in the resource header");
             control.text = Take().text;
         } else if (!isIcon && !generic) {
-            return m_diag.Error(MissingAt(), "expected the " + name + "'s text in quotes but found " +
-                                                  Describe(Peek()));
+            return m_diag.Error(MissingAt(),
+                                "expected the " + name + "'s text in quotes but found " + Describe(Peek()));
         } else {
             std::int64_t number = 0;
             const Location where = Peek().where;
@@ -534,8 +535,8 @@ bool Parser::Icon(int id, const Token& keyword, ScriptModule& module)
 bool Parser::VersionInfo(const Token& keyword, ScriptModule& module)
 {
     if (module.versionInfo)
-        return m_diag.Error(keyword.where, "a second VERSIONINFO (the first is at " +
-                                               Where(module.versionInfo->where) + ")");
+        return m_diag.Error(keyword.where,
+                            "a second VERSIONINFO (the first is at " + Where(module.versionInfo->where) + ")");
     ScriptVersionInfo info;
     info.where = keyword.where;
     m_versionStart = keyword.where;
@@ -617,9 +618,9 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
                 const Location nameAt = Peek().where;
                 if (!Text("the string table's language and code page", tableName))
                     return false;
-                if (tableName.size() != 8 ||
-                    !std::all_of(tableName.begin(), tableName.end(), [](char c) { return std::isxdigit(
-                                                                                       static_cast<unsigned char>(c)); }))
+                if (tableName.size() != 8 || !std::all_of(tableName.begin(), tableName.end(), [](char c) {
+                        return std::isxdigit(static_cast<unsigned char>(c));
+                    }))
                     return m_diag.Error(nameAt, "the string table's name must be 8 hexadecimal digits (language and "
                                                 "code page, as in \"040904B0\")");
                 if (haveStrings)
@@ -688,18 +689,18 @@ bool Parser::CrossCheck(const ScriptModule& module)
         const ScriptDialog& dialog = module.dialogs[i];
         for (std::size_t j = 0; j < i; ++j)
             if (module.dialogs[j].id == dialog.id)
-                return m_diag.Error(dialog.where, "dialog " + std::to_string(dialog.id) + " is defined twice (first at " +
-                                                      Where(module.dialogs[j].where) + ")");
+                return m_diag.Error(dialog.where, "dialog " + std::to_string(dialog.id) +
+                                                      " is defined twice (first at " + Where(module.dialogs[j].where) +
+                                                      ")");
         std::set<int> ids;
         for (const ScriptControl& control : dialog.controls) {
             if (control.id != -1 && !ids.insert(control.id).second)
                 return m_diag.Error(control.where, "control id " + std::to_string(control.id) +
                                                        " is used twice in dialog " + std::to_string(dialog.id));
-            if (control.iconId != 0 &&
-                std::none_of(module.icons.begin(), module.icons.end(),
-                             [&](const ScriptIcon& icon) { return icon.id == control.iconId; }))
-                return m_diag.Error(control.where, "icon " + std::to_string(control.iconId) +
-                                                       " is not defined in this script");
+            if (control.iconId != 0 && std::none_of(module.icons.begin(), module.icons.end(),
+                                                    [&](const ScriptIcon& icon) { return icon.id == control.iconId; }))
+                return m_diag.Error(control.where,
+                                    "icon " + std::to_string(control.iconId) + " is not defined in this script");
         }
     }
     for (std::size_t i = 0; i < module.strings.size(); ++i)

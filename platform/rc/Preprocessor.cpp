@@ -147,8 +147,8 @@ bool Preprocessor::ReadLine(Lexer& lexer, std::vector<Token>& line, bool lenient
     }
 }
 
-bool Preprocessor::Directive(Lexer& lexer, const Token& hash, std::vector<Conditional>& conditions,
-                             bool directivesOnly, int depth, std::vector<Token>& out)
+bool Preprocessor::Directive(Lexer& lexer, const Token& hash, std::vector<Conditional>& conditions, bool directivesOnly,
+                             int depth, std::vector<Token>& out)
 {
     const bool active = conditions.empty() || conditions.back().active;
     Token name;
@@ -243,12 +243,11 @@ bool Preprocessor::Directive(Lexer& lexer, const Token& hash, std::vector<Condit
         if (line[0].IsWord("once")) {
             m_onceFiles.insert(Canonical(*hash.where.file));
         } else if (line[0].IsWord("code_page")) {
-            if (line.size() != 5 || !line[1].IsPunct("(") || line[2].kind != TokenKind::Number ||
-                !line[3].IsPunct(")"))
+            if (line.size() != 5 || !line[1].IsPunct("(") || line[2].kind != TokenKind::Number || !line[3].IsPunct(")"))
                 return m_diag.Error(name.where, "expected '#pragma code_page(65001)'");
             if (line[2].value != 65001)
-                return m_diag.Error(line[2].where, "code page " + line[2].text +
-                                                       " is not supported: scripts are UTF-8 (65001)");
+                return m_diag.Error(line[2].where,
+                                    "code page " + line[2].text + " is not supported: scripts are UTF-8 (65001)");
         }
         return true; // other pragmas belong to other tools
     }
@@ -281,8 +280,8 @@ bool Preprocessor::Include(Lexer& lexer, const Token& directive, int depth, std:
     if (rest.size() != 1)
         return m_diag.Error(rest[0].where, "unexpected " + Describe(rest[0]) + " after the file name");
     if (depth + 1 > kMaxIncludeDepth)
-        return m_diag.Error(directive.where, "#include nested more than " +
-                                                 std::to_string(kMaxIncludeDepth) + " levels deep");
+        return m_diag.Error(directive.where,
+                            "#include nested more than " + std::to_string(kMaxIncludeDepth) + " levels deep");
     std::string resolved;
     const bool fromHeader = depth > 0 && OnlyDirectivesCount(*directive.where.file);
     if (!ResolveInclude(name, angled, *directive.where.file, resolved) && fromHeader && angled)

@@ -42,17 +42,15 @@ private:
         Location where;
     };
 
-    bool ProcessFile(const std::string& path, const Location* includedFrom, int depth,
-                     std::vector<Token>& out);
-    bool Directive(Lexer& lexer, const Token& hash, std::vector<Conditional>& conditions,
-                   bool directivesOnly, int depth, std::vector<Token>& out);
+    bool ProcessFile(const std::string& path, const Location* includedFrom, int depth, std::vector<Token>& out);
+    bool Directive(Lexer& lexer, const Token& hash, std::vector<Conditional>& conditions, bool directivesOnly,
+                   int depth, std::vector<Token>& out);
     bool ReadLine(Lexer& lexer, std::vector<Token>& line, bool lenient);
     bool Include(Lexer& lexer, const Token& directive, int depth, std::vector<Token>& out);
     bool Define(const std::vector<Token>& line);
     bool EvaluateCondition(const std::vector<Token>& line, const Token& directive, bool& result);
     bool Expand(const Token& token, std::vector<Token>& out, std::vector<std::string>& active);
-    bool ResolveInclude(const std::string& name, bool angled, const std::string& fromFile,
-                        std::string& resolved) const;
+    bool ResolveInclude(const std::string& name, bool angled, const std::string& fromFile, std::string& resolved) const;
 
     Diagnostics& m_diag;
     std::vector<std::string> m_includeDirs;

@@ -18,8 +18,8 @@ enum class TokenKind {
 
 struct Token {
     TokenKind kind = TokenKind::EndOfFile;
-    std::string text;        // identifier name, punctuator, or the string's decoded bytes
-    std::int64_t value = 0;  // for numbers
+    std::string text;       // identifier name, punctuator, or the string's decoded bytes
+    std::int64_t value = 0; // for numbers
     Location where;
     bool spaceBefore = false; // whitespace or a line start came before it
 

@@ -23,7 +23,10 @@ struct RunResult {
     std::string errors;
 };
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
 
 RunResult RunCompiler(const TempFolder& folder, const std::vector<std::string>& args)
 {
@@ -39,8 +42,8 @@ RunResult RunCompiler(const TempFolder& folder, const std::vector<std::string>& 
     return result;
 }
 
-RunResult CompileScript(const TempFolder& folder, const std::string& script,
-                        const std::vector<ExtraFile>& extras = {}, std::vector<std::string> args = {})
+RunResult CompileScript(const TempFolder& folder, const std::string& script, const std::vector<ExtraFile>& extras = {},
+                        std::vector<std::string> args = {})
 {
     for (const ExtraFile& extra : extras)
         EXPECT_TRUE(WriteFileBytes(folder / extra.name, extra.contents));
@@ -73,8 +76,8 @@ const std::string kDialogHead = "1 DIALOGEX 0, 0, 100, 50\nBEGIN\n";
 
 std::vector<MalformedCase> MalformedCases()
 {
-    std::string deepParentheses = "1 DIALOGEX 0, 0, " + std::string(300, '(') + "1" + std::string(300, ')') +
-                                  ", 1\nBEGIN\nEND\n";
+    std::string deepParentheses =
+        "1 DIALOGEX 0, 0, " + std::string(300, '(') + "1" + std::string(300, ')') + ", 1\nBEGIN\nEND\n";
     return {
         // Lexing
         {"UnclosedString", "STRINGTABLE\nBEGIN\n  1 \"abc\nEND\n", 3, "string is not closed"},
@@ -89,18 +92,30 @@ std::vector<MalformedCase> MalformedCases()
         {"IncludeWithoutName", "#include resource.h\n", 1, "expected #include"},
         {"EndifWithoutIf", "\n#endif\n", 2, "#endif without #if"},
         {"IfNotClosed", "#ifdef X\n#if 1\n#endif\n", 1, "not closed by an #endif"},
-        {"IfNotClosedInHeader", "#include \"sub.h\"\n", 2, "not closed by an #endif", {{"sub.h", "\n#if 1\n"}},
+        {"IfNotClosedInHeader",
+         "#include \"sub.h\"\n",
+         2,
+         "not closed by an #endif",
+         {{"sub.h", "\n#if 1\n"}},
          "sub.h"},
         {"ElseTwice", "#if 0\n#else\n#else\n#endif\n", 3, "#else after #else"},
         {"ErrorDirective", "#if 1\n#error stop \"here\"\n#endif\n", 2, "#error stop \"here\""},
         {"UnknownDirective", "#frobnicate 1\n", 1, "unknown directive '#frobnicate'"},
-        {"MacroWithParameters", "#include \"sub.h\"\n", 1, "macros with parameters",
-         {{"sub.h", "#define MAX(a, b) ((a) > (b) ? (a) : (b))\n"}}, "sub.h"},
+        {"MacroWithParameters",
+         "#include \"sub.h\"\n",
+         1,
+         "macros with parameters",
+         {{"sub.h", "#define MAX(a, b) ((a) > (b) ? (a) : (b))\n"}},
+         "sub.h"},
         {"MacroRedefined", "#define IDD_MAIN 100\n#define IDD_MAIN 101\n", 2, "defined again with another value"},
         {"IfWithoutExpression", "#if\n#endif\n", 1, "#if needs an expression"},
         {"CodePageNotUtf8", "#pragma code_page(1252)\n", 1, "scripts are UTF-8"},
-        {"IncludesItself", "#include \"loop.h\"\n", 1, "nested more than 32 levels",
-         {{"loop.h", "#include \"loop.h\"\n"}}, "loop.h"},
+        {"IncludesItself",
+         "#include \"loop.h\"\n",
+         1,
+         "nested more than 32 levels",
+         {{"loop.h", "#include \"loop.h\"\n"}},
+         "loop.h"},
         {"MacrosReferToEachOther", "#define A B\n#define B A\nA DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n", 3,
          "'A' is not defined"},
         // Resource statements
@@ -114,7 +129,8 @@ std::vector<MalformedCase> MalformedCases()
          "'WS_BOGUS' is not a style"},
         {"DivisionByZero", "1 DIALOGEX 0, 0, 100, 50\nSTYLE 1 / 0\nBEGIN\nEND\n", 2, "division by zero"},
         {"NestedTooDeeply", deepParentheses, 1, "nested too deeply"},
-        {"DialogOptionUnknown", "1 DIALOGEX 0, 0, 100, 50\nCOLOUR 3\nBEGIN\nEND\n", 2, "expected BEGIN or a dialog option"},
+        {"DialogOptionUnknown", "1 DIALOGEX 0, 0, 100, 50\nCOLOUR 3\nBEGIN\nEND\n", 2,
+         "expected BEGIN or a dialog option"},
         {"DialogWithMenu", "1 DIALOGEX 0, 0, 100, 50\nMENU 5\nBEGIN\nEND\n", 2, "dialogs with a MENU"},
         {"DialogNotClosed", "\n" + kDialogHead + "  LTEXT \"a\",-1,0,0,10,10\n", 2, "dialog 1 is not closed"},
         {"NegativeWidth", "1 DIALOGEX 0, 0, -5, 50\nBEGIN\nEND\n", 1, "width -5 is outside 0..32767"},
@@ -136,16 +152,22 @@ std::vector<MalformedCase> MalformedCases()
         // Icons
         {"IconFileMissing", "\n1 ICON \"nothere.ico\"\n", 2, "cannot read icon file 'nothere.ico'"},
         {"IconFileNotAnIcon", "1 ICON \"text.ico\"\n", 1, "is not an icon file", {{"text.ico", "hello, world\n"}}},
-        {"IconImageOutsideFile", "1 ICON \"cut.ico\"\n", 1, "outside the file",
+        {"IconImageOutsideFile",
+         "1 ICON \"cut.ico\"\n",
+         1,
+         "outside the file",
          {{"cut.ico", TinyIcon().substr(0, 30)}}},
-        {"DuplicateIcon", "1 ICON \"a.ico\"\n1 ICON \"a.ico\"\n", 2, "icon 1 is defined twice",
+        {"DuplicateIcon",
+         "1 ICON \"a.ico\"\n1 ICON \"a.ico\"\n",
+         2,
+         "icon 1 is defined twice",
          {{"a.ico", TinyIcon()}}},
         // Version record
         {"VersionFieldUnknown", "1 VERSIONINFO\n FILEVERSION 1,0\n FILEDATE 3\nBEGIN\nEND\n", 3,
          "expected BEGIN or a VERSIONINFO field"},
         {"VersionPartTooLarge", "1 VERSIONINFO\n FILEVERSION 1,70000\nBEGIN\nEND\n", 2, "outside 0..65535"},
-        {"VersionTableName", "1 VERSIONINFO\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n  BLOCK \"0409\"\n",
-         5, "8 hexadecimal digits"},
+        {"VersionTableName", "1 VERSIONINFO\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n  BLOCK \"0409\"\n", 5,
+         "8 hexadecimal digits"},
         {"VersionNotClosed", "\n1 VERSIONINFO\nBEGIN\n BLOCK \"VarFileInfo\"\n BEGIN\n", 2,
          "the VERSIONINFO is not closed"},
         {"VersionTranslationMismatch",
@@ -182,9 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Compiler, MalformedScript, testing::ValuesIn(MalformedC
 TEST(Compiler, ProjectScriptCompilesAndListsWhatItRead)
 {
     TempFolder folder;
-    const RunResult result =
-        RunCompiler(folder, {"-I", PARDOVEX_RC_INCLUDE_DIR, "-MF", folder / "out.d", "-o", folder / "out.cpp",
-                             std::string(PARDOVEX_RES_DIR) + "/Pardovex.rc"});
+    const RunResult result = RunCompiler(folder, {"-I", PARDOVEX_RC_INCLUDE_DIR, "-MF", folder / "out.d", "-o",
+                                                  folder / "out.cpp", std::string(PARDOVEX_RES_DIR) + "/Pardovex.rc"});
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     const std::string source = ReadFileBytes(folder / "out.cpp");
@@ -224,8 +245,7 @@ TEST(Compiler, CommandLineDefinitionsReachTheScript)
         TempFolder folder;
         const RunResult result = CompileScript(folder, script, {}, {"-DLEVEL=3"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.errors.find("script.rc:2: error: #error FLAG is missing"), std::string::npos)
-            << result.errors;
+        EXPECT_NE(result.errors.find("script.rc:2: error: #error FLAG is missing"), std::string::npos) << result.errors;
     }
 }
 

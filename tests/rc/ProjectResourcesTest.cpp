@@ -67,8 +67,14 @@ const DialogTemplate& Dialog(int id)
     return *dialog;
 }
 
-std::uint32_t Read16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-std::uint32_t Read32(const unsigned char* p) { return Read16(p) | (Read16(p + 2) << 16); }
+std::uint32_t Read16(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8);
+}
+std::uint32_t Read32(const unsigned char* p)
+{
+    return Read16(p) | (Read16(p + 2) << 16);
+}
 
 } // namespace
 
@@ -94,17 +100,18 @@ TEST(ProjectResources, MainDialogTemplate)
     const ExpectedControl expected[] = {
         {IDOK, kButtonClass, "Converter", 62, 98, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
         {IDCANCEL, kButtonClass, "Terminar", 135, 98, 50, 14, button, 0, BS_TYPEMASK, BS_PUSHBUTTON},
-        {IDC_INPUT_BROWSE, kButtonClass, "Arquivo de entrada", 42, 7, 90, 14, button, 0, BS_TYPEMASK,
-         BS_DEFPUSHBUTTON},
-        {IDC_OUTPUT_BROWSE, kButtonClass, "Arquivo de sa\xC3\xAD" "da", 201, 7, 90, 14, button, 0, BS_TYPEMASK,
-         BS_DEFPUSHBUTTON},
+        {IDC_INPUT_BROWSE, kButtonClass, "Arquivo de entrada", 42, 7, 90, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
+        {IDC_OUTPUT_BROWSE, kButtonClass,
+         "Arquivo de sa\xC3\xAD"
+         "da",
+         201, 7, 90, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
         {IDC_INPUT_PATH, kEditClass, "", 13, 28, 148, 14, kChildVisible | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
          ES_READONLY, 0, 0},
         {IDC_OUTPUT_PATH, kEditClass, "", 171, 28, 149, 14, kChildVisible | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
          ES_READONLY, 0, 0},
         {IDC_PROGRESS, kProgressClass, "Progress2", 43, 63, 236, 16, kChildVisible | WS_BORDER, WS_TABSTOP, 0, 0},
-        {IDC_PROGRESS_GROUP, kButtonClass, "Convertendo ...", 27, 53, 266, 32, kChildVisible, WS_TABSTOP,
-         BS_TYPEMASK, BS_GROUPBOX},
+        {IDC_PROGRESS_GROUP, kButtonClass, "Convertendo ...", 27, 53, 266, 32, kChildVisible, WS_TABSTOP, BS_TYPEMASK,
+         BS_GROUPBOX},
         {IDC_ABOUT, kButtonClass, "Sobre", 208, 98, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
     };
     ASSERT_EQ(dialog.controlCount, std::size(expected));
@@ -145,11 +152,11 @@ TEST(ProjectResources, AboutBoxTemplate)
         bool noPrefix;
     };
     const TextLine lines[] = {
-        {1, 39, 10, 119, 8, true},  // version
-        {2, 39, 61, 59, 8, false},  // notice with the year
-        {4, 39, 23, 175, 8, true},  // what the program is
-        {5, 39, 35, 175, 8, true},  // who makes it
-        {6, 39, 49, 175, 8, true},  // contact
+        {1, 39, 10, 119, 8, true}, // version
+        {2, 39, 61, 59, 8, false}, // notice with the year
+        {4, 39, 23, 175, 8, true}, // what the program is
+        {5, 39, 35, 175, 8, true}, // who makes it
+        {6, 39, 49, 175, 8, true}, // contact
     };
     for (const TextLine& line : lines) {
         const ControlTemplate& text = c[line.index];
