@@ -60,6 +60,26 @@ void CenterWindowPosition(int w, int h, Fl_Window* over, int& x, int& y)
     y = std::max(screenY, std::min(y, screenY + screenH - h));
 }
 
+void SetModalFrameHints(Fl_Window* window)
+{
+    if (!fl_display || !window->shown())
+        return;
+    // A modal frame can be moved and closed, neither minimised, maximised nor sized.
+    constexpr unsigned long functionsAndDecorations = 1 | 2;
+    constexpr unsigned long moveAndClose = (1 << 2) | (1 << 5);
+    constexpr unsigned long borderTitleAndMenu = (1 << 1) | (1 << 3) | (1 << 4);
+    unsigned long hints[5] = {functionsAndDecorations, moveAndClose, borderTitleAndMenu, 0, 0};
+    Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    // Window managers read the hints when they take a window on: FLTK maps it at once,
+    // so it is withdrawn and mapped again with them.
+    Window xid = fl_xid(window);
+    XWithdrawWindow(fl_display, xid, fl_screen);
+    XSync(fl_display, False);
+    XChangeProperty(fl_display, xid, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+    XMapWindow(fl_display, xid);
+    XSync(fl_display, False);
+}
+
 std::unique_ptr<DialogPeer> FltkBackend::CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate)
 {
     return std::make_unique<FltkDialog>(*this, dialog, dialogTemplate);

@@ -49,5 +49,7 @@ private:
     long long m_repaintCount = 0;
 };
 
+// Asks the window manager for a frame without minimise, maximise or sizing.
+void SetModalFrameHints(Fl_Window* window);
 // Centres a window of size w × h over another window, or over the screen's work area.
 void CenterWindowPosition(int w, int h, Fl_Window* over, int& x, int& y);

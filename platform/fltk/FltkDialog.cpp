@@ -187,10 +187,9 @@ void FltkDialog::BuildControls()
             button->callback(
                 [](Fl_Widget* source, void* self) {
                     auto* dialog = static_cast<FltkDialog*>(self);
-                    dialog->Notify(static_cast<int>(source->argument()), BN_CLICKED);
+                    dialog->Notify(dialog->IdOf(source), BN_CLICKED);
                 },
                 this);
-            button->argument(control.id);
             widget = button;
         } else if (IsClass(control, kEditClass)) {
             auto* input = new EditBox(*this, x, y, w, h);
@@ -200,10 +199,10 @@ void FltkDialog::BuildControls()
             input->value(control.text ? control.text : "");
             input->callback(
                 [](Fl_Widget* source, void* self) {
-                    static_cast<FltkDialog*>(self)->Notify(static_cast<int>(source->argument()), EN_CHANGE);
+                    auto* dialog = static_cast<FltkDialog*>(self);
+                    dialog->Notify(dialog->IdOf(source), EN_CHANGE);
                 },
                 this);
-            input->argument(control.id);
             text.clear();
             widget = input;
             edit = true;
@@ -264,6 +263,7 @@ void FltkDialog::RunModal()
     if (m_hasOwner)
         m_window->set_modal();
     m_window->show();
+    SetModalFrameHints(m_window.get());
     m_backend.DialogShown(this);
     if (m_pendingFocus)
         SetFocusId(m_pendingFocus);
@@ -330,6 +330,14 @@ ProgressView* FltkDialog::GetProgressView(int id)
 {
     auto found = m_progressViews.find(id);
     return found == m_progressViews.end() ? nullptr : found->second;
+}
+
+int FltkDialog::IdOf(const Fl_Widget* widget) const
+{
+    for (const Control& control : m_controls)
+        if (control.widget == widget)
+            return control.id;
+    return 0;
 }
 
 int FltkDialog::GetFocusId() const

@@ -46,6 +46,7 @@ public:
     void Painted();
     void FocusChanged();
     int DefaultButtonId() const;
+    int IdOf(const Fl_Widget* widget) const;
     bool EndKeyboardMoveOnClick();
 
     Fl_Window* Window() const;

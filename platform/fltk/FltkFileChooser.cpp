@@ -9,7 +9,6 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -32,42 +31,24 @@ void SetChooserLabels()
     Fl_File_Chooser::show_label = "Tipo:";
 }
 
-// "*.TIF" becomes "*.[Tt][Ii][Ff]": the patterns match without regard to case.
-std::string CaselessPattern(const std::string& pattern)
-{
-    std::string result;
-    for (char c : pattern) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalpha(u)) {
-            result += '[';
-            result += static_cast<char>(std::toupper(u));
-            result += static_cast<char>(std::tolower(u));
-            result += ']';
-        } else {
-            result += c;
-        }
-    }
-    return result;
-}
-
 std::string ChooserFilter(const FileChooserRequest& request)
 {
     std::string filter;
     for (const FileFilter& entry : request.filters) {
         if (!filter.empty())
             filter += '\t';
-        // The name's own parenthesis would be read as the pattern.
-        std::string name = entry.name;
-        for (char& c : name)
-            if (c == '(' || c == ')')
-                c = c == '(' ? '[' : ']';
+        // FLTK shows the patterns in parentheses after the name and reads them from
+        // there: a name's own "(*.tif)" gives way to them. FLTK matches without regard to case.
+        std::string name = entry.name.substr(0, entry.name.find('('));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
         filter += name + " (";
         if (entry.patterns.size() > 1)
             filter += '{';
         for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
             if (i)
                 filter += ',';
-            filter += CaselessPattern(entry.patterns[i]);
+            filter += entry.patterns[i];
         }
         if (entry.patterns.size() > 1)
             filter += '}';

@@ -144,11 +144,15 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
         textW = 360;
         fl_measure(label.c_str(), textW, textH, 0);
     }
+    // Room for rounding, so that the box does not wrap what was measured on one line.
+    textW += 10;
     int textX = margin + (icon ? iconSize + margin : 0);
     int contentH = std::max(textH, icon ? iconSize : 0);
     int buttonsW = static_cast<int>(buttons.size()) * buttonW + (static_cast<int>(buttons.size()) - 1) * buttonGap;
     int w = std::max(textX + textW + margin, buttonsW + 2 * margin);
-    w = std::max(w, 160);
+    // Wide enough for the caption, as the window manager draws it.
+    fl_font(FL_HELVETICA_BOLD, fontSize);
+    w = std::max({w, 200, static_cast<int>(fl_width(caption.GetString())) + 120});
     int h = margin + contentH + margin + buttonH + margin;
 
     bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonSpec& b) { return b.result == IDCANCEL; });
@@ -158,7 +162,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     window.begin();
     if (icon)
         new MessageIcon(margin, margin, icon);
-    auto* message = new Fl_Box(textX, margin + (contentH - textH) / 2, textW, textH);
+    auto* message = new Fl_Box(textX - 3, margin + (contentH - textH) / 2, textW, textH);
     message->copy_label(label.c_str());
     message->labelfont(FL_HELVETICA);
     message->labelsize(fontSize);
@@ -192,7 +196,9 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     CenterWindowPosition(w, h, owner ? owner->Window() : nullptr, x, y);
     window.position(x, y);
     window.set_modal();
+    window.size_range(w, h, w, h);
     window.show();
+    SetModalFrameHints(&window);
     if (first)
         first->take_focus();
     while (window.shown())
