@@ -222,6 +222,23 @@ TEST(Compiler, ProjectScriptCompilesAndListsWhatItRead)
     EXPECT_NE(deps.find(std::string(PARDOVEX_RC_INCLUDE_DIR) + "/StandardIds.h"), std::string::npos) << deps;
 }
 
+TEST(Compiler, WindowsLineEndingsAndByteOrderMarkReadTheSame)
+{
+    TempFolder folder;
+    const std::string original = std::string(PARDOVEX_RES_DIR) + "/Pardovex.rc";
+    ASSERT_EQ(RunCompiler(folder, {"-I", PARDOVEX_RC_INCLUDE_DIR, "-o", folder / "unix.cpp", original}).status, 0);
+
+    std::string windows = "\xEF\xBB\xBF";
+    for (const char c : ReadFileBytes(original))
+        windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    TempFolder copy;
+    ASSERT_TRUE(WriteFileBytes(copy / "Pardovex.rc", windows));
+    const RunResult result = RunCompiler(folder, {"-I", PARDOVEX_RC_INCLUDE_DIR, "-I", PARDOVEX_RES_DIR, "-o",
+                                                  folder / "windows.cpp", copy / "Pardovex.rc"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ReadFileBytes(folder / "windows.cpp"), ReadFileBytes(folder / "unix.cpp"));
+}
+
 TEST(Compiler, EmptyScriptGivesAnEmptyModule)
 {
     TempFolder folder;
