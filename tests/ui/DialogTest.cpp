@@ -1,0 +1,474 @@
+// The main dialog and the About box as a user drives them, through the headless back end.
+#include "AboutDlg.h"
+#include "RescaleApp.h"
+#include "RescaleDlg.h"
+
+#include "AppTitle.h"
+#include "HeadlessDesktop.h"
+#include "Resources.h"
+#include "TestFiles.h"
+#include "WindowStyles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+CRescaleDlg& Main(HeadlessDialog& dialog) { return static_cast<CRescaleDlg&>(dialog.Dialog()); }
+
+// Every test runs in a fresh folder, so that relative paths stay inside it.
+class DialogTest : public ::testing::Test {
+protected:
+    DialogTest() : m_backend(m_desktop)
+    {
+        char cwd[4096];
+        m_previousFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        EXPECT_EQ(chdir(m_folder.Path().c_str()), 0);
+    }
+    ~DialogTest() override { (void)chdir(m_previousFolder.c_str()); }
+
+    // Runs the main dialog with driver and returns DoModal's result.
+    INT_PTR RunMain(DialogDriver driver)
+    {
+        m_desktop.QueueDialogDriver(std::move(driver));
+        CRescaleDlg dlg;
+        return dlg.DoModal();
+    }
+
+    static bool WriteInput(const std::string& path, std::uint32_t height)
+    {
+        TestImage image;
+        image.width = 6;
+        image.height = height;
+        image.tiepoints = {0, 0, 0, -50.0, -10.0, 0};
+        image.pixelScale = {0.01, 0.01, 0};
+        image.geoKeys = SetWgs84Keys;
+        return WriteTestTiff(path, image);
+    }
+
+    HeadlessDesktop m_desktop;
+    ScopedBackend m_backend;
+    TempFolder m_folder;
+    std::string m_previousFolder;
+};
+
+TEST_F(DialogTest, TypedPathsAreStoredAtEveryKeystroke)
+{
+    RunMain([](HeadlessDialog& dialog) {
+        dialog.Type(IDC_INPUT_PATH, "entrada.tif");
+        EXPECT_EQ(Main(dialog).m_strIn, "entrada.tif");
+        EXPECT_EQ(Main(dialog).m_strOut, "");
+        dialog.Type(IDC_OUTPUT_PATH, "saída");
+        EXPECT_EQ(Main(dialog).m_strOut, "saída");
+        dialog.Backspace(IDC_INPUT_PATH, 4);
+        EXPECT_EQ(Main(dialog).m_strIn, "entrada");
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), "entrada");
+    });
+}
+
+struct ChooserCase {
+    const char* name;
+    int button;
+    const char* chosen; // nullptr: cancelled
+    const char* expectedInput;
+    const char* expectedOutput;
+};
+
+void PrintTo(const ChooserCase& c, std::ostream* os) { *os << c.name; }
+
+class ChooserTest : public DialogTest, public ::testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(ChooserTest, OkStoresThePathAndWritesBothBoxes)
+{
+    const ChooserCase& c = GetParam();
+    if (c.chosen)
+        m_desktop.QueueFileChoice(CString(c.chosen));
+    else
+        m_desktop.QueueFileChoice(std::nullopt);
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Type(IDC_INPUT_PATH, "digitado");
+        dialog.Type(IDC_OUTPUT_PATH, "escrito");
+        dialog.Click(c.button);
+        EXPECT_EQ(Main(dialog).m_strIn, c.expectedInput);
+        EXPECT_EQ(Main(dialog).m_strOut, c.expectedOutput);
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), c.expectedInput);
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), c.expectedOutput);
+    });
+    std::vector<FileChooserRequest> choosers = m_desktop.FileChoosers();
+    ASSERT_EQ(choosers.size(), 1u);
+    const FileChooserRequest& request = choosers[0];
+    // Both are open-file choosers: any name, new or existing, and no question asked.
+    EXPECT_TRUE(request.openFileDialog);
+    EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_TRUE(request.initialName.IsEmpty());
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(request.filters[0].name, "GEOTIFF (*.tif)");
+    if (c.button == IDC_INPUT_BROWSE) {
+        EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.TIF", "*.TIFF"}));
+        EXPECT_TRUE(request.defaultExtension.IsEmpty());
+    } else {
+        EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.TIF"}));
+        EXPECT_EQ(request.defaultExtension, "tif");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choosers, ChooserTest,
+    ::testing::Values(ChooserCase{"InputKeepsItsName", IDC_INPUT_BROWSE, "/dados/MOD13Q1", "/dados/MOD13Q1", "escrito"},
+                      ChooserCase{"OutputGetsTheDefaultExtension", IDC_OUTPUT_BROWSE, "/dados/saída", "digitado",
+                                  "/dados/saída.tif"},
+                      ChooserCase{"OutputKeepsItsExtension", IDC_OUTPUT_BROWSE, "/dados/x.TIF", "digitado", "/dados/x.TIF"},
+                      ChooserCase{"ADotInAFolderIsNoExtension", IDC_OUTPUT_BROWSE, "/dados.v2/saída", "digitado",
+                                  "/dados.v2/saída.tif"},
+                      ChooserCase{"CancelChangesNothing", IDC_INPUT_BROWSE, nullptr, "digitado", "escrito"},
+                      ChooserCase{"TooLongForTheBufferIsCancelled", IDC_INPUT_BROWSE,
+                                  "/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                                  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                                  "aaaaaaaaaaaaaaaaaaaaaaa.tif",
+                                  "digitado", "escrito"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, ConverterRunsTheJobOnTheStoredPathsAndTheBarGetsOneStepPerRow)
+{
+    ASSERT_TRUE(WriteInput("entrada.tif", 5));
+    m_desktop.QueueFileChoice(CString("entrada.tif"));
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Type(IDC_INPUT_PATH, "entrada.tif");
+        dialog.Type(IDC_OUTPUT_PATH, "saida");
+        dialog.Click(IDOK);
+        EXPECT_TRUE(dialog.IsOpen());
+
+        // The job completed the stored name; the box shows it only once the dialog writes its boxes.
+        EXPECT_EQ(Main(dialog).m_strOut, "saida.tif");
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), "saida");
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), "saida.tif");
+
+        using M = RecordingProgressView::Message;
+        const RecordingProgressView& bar = dialog.Progress(IDC_PROGRESS);
+        std::vector<M> expected = {{PBM_SETSTEP, 1, 0}, {PBM_SETRANGE, 0, MAKELPARAM(0, 5)}};
+        for (int row = 0; row < 5; ++row)
+            expected.push_back({PBM_STEPIT, 0, 0});
+        expected.push_back({PBM_SETPOS, 0, 0});
+        EXPECT_EQ(bar.Messages(), expected);
+        EXPECT_EQ(bar.Highest(), 5);
+        EXPECT_EQ(bar.Position(), 0);
+    });
+    TiffContents output = ReadTiff(m_folder / "saida.tif");
+    ASSERT_TRUE(output.opened);
+    EXPECT_EQ(output.bitsPerSample, 8);
+    EXPECT_EQ(output.height, 5u);
+    EXPECT_TRUE(m_desktop.MessageBoxes().empty());
+}
+
+TEST_F(DialogTest, ConverterWithBothPathsEmptyShowsErroNoArquivo)
+{
+    RunMain([](HeadlessDialog& dialog) {
+        dialog.Click(IDOK);
+        EXPECT_TRUE(dialog.IsOpen());
+        // Enter while "Converter" has the focus, as it has at the start, does the same.
+        EXPECT_EQ(dialog.Focus(), IDOK);
+        dialog.Key(DialogKey::Enter);
+        EXPECT_TRUE(dialog.IsOpen());
+    });
+    auto boxes = m_desktop.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const MessageBoxRecord& box : boxes) {
+        EXPECT_EQ(box.text, "Erro no arquivo");
+        EXPECT_EQ(box.caption, AfxGetAppTitle());
+        EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
+        EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
+    }
+}
+
+TEST_F(DialogTest, TabWalksTheTemplateOrderFromConverter)
+{
+    const DialogTemplate* main = FindDialogTemplate(IDD_RESCALE_DIALOG);
+    ASSERT_NE(main, nullptr);
+    std::vector<int> tabStops;
+    for (std::size_t i = 0; i < main->controlCount; ++i)
+        if (main->controls[i].style & WS_TABSTOP)
+            tabStops.push_back(main->controls[i].id);
+    ASSERT_EQ(tabStops.size(), 7u);
+    RunMain([&](HeadlessDialog& dialog) {
+        std::vector<int> forward{dialog.Focus()};
+        for (std::size_t i = 0; i < tabStops.size(); ++i) {
+            dialog.Key(DialogKey::Tab);
+            forward.push_back(dialog.Focus());
+        }
+        std::vector<int> expected = tabStops;
+        expected.push_back(tabStops.front());
+        EXPECT_EQ(forward, expected);
+        dialog.Key(DialogKey::ShiftTab);
+        EXPECT_EQ(dialog.Focus(), tabStops.back());
+    });
+}
+
+struct KeyCase {
+    const char* name;
+    int focus;
+    DialogKey key;
+    bool endsProgram;
+    int aboutBoxes;
+    int messageBoxes;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyTest, EnterPressesTheFocusedButtonOrConverterAndEscEnds)
+{
+    const KeyCase& c = GetParam();
+    bool stillOpen = false;
+    INT_PTR result = RunMain([&](HeadlessDialog& dialog) {
+        dialog.SetFocusId(c.focus);
+        dialog.Key(c.key);
+        stillOpen = dialog.IsOpen();
+        if (stillOpen)
+            dialog.Key(DialogKey::Escape);
+    });
+    EXPECT_EQ(stillOpen, !c.endsProgram);
+    EXPECT_EQ(result, IDCANCEL);
+    int about = 0;
+    for (const DialogRecord& record : m_desktop.Dialogs())
+        about += record.templateId == IDD_ABOUTBOX;
+    EXPECT_EQ(about, c.aboutBoxes);
+    EXPECT_EQ(static_cast<int>(m_desktop.MessageBoxes().size()), c.messageBoxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTest,
+    ::testing::Values(KeyCase{"EnterOnConverter", IDOK, DialogKey::Enter, false, 0, 1},
+                      KeyCase{"EnterInTheInputBoxSendsConverter", IDC_INPUT_PATH, DialogKey::Enter, false, 0, 1},
+                      KeyCase{"EnterOnSobre", IDC_ABOUT, DialogKey::Enter, false, 1, 0},
+                      KeyCase{"EnterOnTerminar", IDCANCEL, DialogKey::Enter, true, 0, 0},
+                      KeyCase{"EscAsksNothing", IDC_OUTPUT_PATH, DialogKey::Escape, true, 0, 0},
+                      KeyCase{"AltF4", IDOK, DialogKey::AltF4, true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, SystemMenuHasMoveCloseThenTheAboutEntry)
+{
+    RunMain([](HeadlessDialog& dialog) {
+        CMenu* menu = dialog.Dialog().GetSystemMenu(FALSE);
+        ASSERT_NE(menu, nullptr);
+        const auto& items = menu->Items();
+        ASSERT_GE(items.size(), 4u);
+        EXPECT_EQ(items[0].id, SC_MOVE);
+        EXPECT_EQ(items[0].text, "&Mover");
+        auto close = std::find_if(items.begin(), items.end(), [](const MenuItem& item) { return item.id == SC_CLOSE; });
+        ASSERT_NE(close, items.end());
+        EXPECT_EQ(close->text.Str().substr(0, 7), "&Fechar");
+        EXPECT_TRUE(items[items.size() - 2].flags & MF_SEPARATOR);
+        EXPECT_EQ(items.back().id, static_cast<UINT_PTR>(IDM_ABOUTBOX));
+        EXPECT_EQ(items.back().text, "&About Pardovex...");
+        EXPECT_EQ(items.back().flags, MF_STRING);
+    });
+}
+
+struct SysCommandCase {
+    const char* name;
+    UINT command;
+    bool endsProgram;
+    bool opensAbout;
+    bool moving;
+};
+
+void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class SysCommandTest : public DialogTest, public ::testing::WithParamInterface<SysCommandCase> {};
+
+TEST_P(SysCommandTest, CommandsArriveAsWmSysCommand)
+{
+    const SysCommandCase& c = GetParam();
+    bool stillOpen = false;
+    bool moving = false;
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Type(IDC_OUTPUT_PATH, "saida");
+        dialog.Dialog().SendMessage(WM_SYSCOMMAND, c.command, 0);
+        stillOpen = dialog.IsOpen();
+        moving = dialog.MovingByKeyboard();
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), "saida");
+        EXPECT_EQ(Main(dialog).m_strOut, "saida");
+    });
+    EXPECT_EQ(stillOpen, !c.endsProgram);
+    EXPECT_EQ(moving, c.moving);
+    auto dialogs = m_desktop.Dialogs();
+    ASSERT_EQ(dialogs.size(), c.opensAbout ? 2u : 1u);
+    if (c.opensAbout) {
+        EXPECT_EQ(dialogs[0].templateId, IDD_ABOUTBOX);
+        EXPECT_EQ(dialogs[0].caption, "About Pardovex");
+        EXPECT_EQ(dialogs[0].centeredOverTemplate, IDD_RESCALE_DIALOG);
+    }
+    EXPECT_EQ(dialogs.back().templateId, IDD_RESCALE_DIALOG);
+    EXPECT_EQ(dialogs.back().centeredOverTemplate, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SysCommands, SysCommandTest,
+    ::testing::Values(SysCommandCase{"About", IDM_ABOUTBOX, false, true, false},
+                      SysCommandCase{"AboutWithLowBitsSet", IDM_ABOUTBOX | 0x000F, false, true, false},
+                      SysCommandCase{"Move", SC_MOVE, false, false, true},
+                      SysCommandCase{"Close", SC_CLOSE, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, TheSystemMenuOpensFromTheKeyboardAndTheBackground)
+{
+    m_desktop.QueueMenuChoice(IDM_ABOUTBOX);
+    m_desktop.QueueMenuChoice(0);
+    m_desktop.QueueMenuChoice(SC_CLOSE);
+    bool openAfterDismiss = false;
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Key(DialogKey::SystemMenu);
+        dialog.RightClickBackground();
+        openAfterDismiss = dialog.IsOpen();
+        dialog.RightClickBackground();
+    });
+    EXPECT_TRUE(openAfterDismiss);
+    auto menus = m_desktop.MenusShown();
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_FALSE(menus[0].atPointer);
+    EXPECT_TRUE(menus[1].atPointer);
+    EXPECT_EQ(menus[0].items.back().id, static_cast<UINT_PTR>(IDM_ABOUTBOX));
+    auto dialogs = m_desktop.Dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].templateId, IDD_ABOUTBOX);
+}
+
+struct AboutCase {
+    const char* name;
+    bool fromSystemMenu;
+    int closeWith; // 0: the close box, else a dialog key's effect: IDOK Enter, IDCANCEL Esc
+};
+
+void PrintTo(const AboutCase& c, std::ostream* os) { *os << c.name; }
+
+class AboutTest : public DialogTest, public ::testing::WithParamInterface<AboutCase> {};
+
+TEST_P(AboutTest, BothWaysShowTheSameBoxAndReturnUnchanged)
+{
+    const AboutCase& c = GetParam();
+    std::vector<std::pair<int, CString>> shown;
+    int focus = 0;
+    m_desktop.QueueDialogDriver([&](HeadlessDialog& main) {
+        main.Type(IDC_INPUT_PATH, "entrada.tif");
+        if (c.fromSystemMenu)
+            main.Dialog().SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        else
+            main.Click(IDC_ABOUT);
+        EXPECT_TRUE(main.IsOpen());
+        EXPECT_EQ(Main(main).m_strIn, "entrada.tif");
+        EXPECT_EQ(main.Text(IDC_INPUT_PATH), "entrada.tif");
+    });
+    m_desktop.QueueDialogDriver([&](HeadlessDialog& about) {
+        focus = about.Focus();
+        const DialogTemplate* t = FindDialogTemplate(IDD_ABOUTBOX);
+        for (std::size_t i = 0; i < t->controlCount; ++i)
+            shown.emplace_back(t->controls[i].id, about.Text(t->controls[i].id));
+        if (c.closeWith == IDOK)
+            about.Key(DialogKey::Enter);
+        else if (c.closeWith == IDCANCEL)
+            about.Key(DialogKey::Escape);
+        else
+            about.CloseBox();
+        EXPECT_FALSE(about.IsOpen());
+    });
+    CRescaleDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(focus, IDOK);
+    auto dialogs = m_desktop.Dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].templateId, IDD_ABOUTBOX);
+    EXPECT_TRUE(dialogs[0].endedByDriver);
+    EXPECT_EQ(dialogs[0].centeredOverTemplate, IDD_RESCALE_DIALOG);
+    ASSERT_FALSE(shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(About, AboutTest,
+                         ::testing::Values(AboutCase{"SobreThenOk", false, IDOK}, AboutCase{"SobreThenEsc", false, IDCANCEL},
+                                           AboutCase{"SobreThenCloseBox", false, 0},
+                                           AboutCase{"SystemMenuThenOk", true, IDOK},
+                                           AboutCase{"SystemMenuThenCloseBox", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, F1ReportsTheMissingHelpFileAndLeavesTheDialogAsItWas)
+{
+    m_desktop.QueueDialogDriver([](HeadlessDialog& main) {
+        main.Type(IDC_OUTPUT_PATH, "saida");
+        main.Key(DialogKey::Help);
+        EXPECT_TRUE(main.IsOpen());
+        EXPECT_EQ(main.Text(IDC_OUTPUT_PATH), "saida");
+        main.Click(IDC_ABOUT);
+    });
+    m_desktop.QueueDialogDriver([](HeadlessDialog& about) {
+        about.Key(DialogKey::Help);
+        EXPECT_TRUE(about.IsOpen());
+    });
+    CRescaleDlg dlg;
+    dlg.DoModal();
+
+    auto requests = m_desktop.HelpRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].command, HELP_CONTEXT);
+    EXPECT_EQ(requests[0].data, HID_BASE_RESOURCE + IDD_RESCALE_DIALOG);
+    EXPECT_EQ(requests[1].data, HID_BASE_RESOURCE + IDD_ABOUTBOX);
+    std::string helpName = AfxGetAppTitle().Str() + ".HLP";
+    const std::string& path = requests[0].helpFilePath.Str();
+    EXPECT_EQ(path.substr(path.find_last_of('/') + 1), helpName);
+
+    auto boxes = m_desktop.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.Str().find(helpName), std::string::npos) << boxes[0].text.Str();
+    EXPECT_NE(boxes[0].text.Str().find("Não foi possível"), std::string::npos);
+}
+
+TEST_F(DialogTest, InitInstanceShowsTheMainDialogWithItsIconAndReturnsFalse)
+{
+    CWnd* mainDuringRun = nullptr;
+    HICON big = nullptr;
+    HICON small = nullptr;
+    CWnd* dialogObject = nullptr;
+    m_desktop.QueueDialogDriver([&](HeadlessDialog& main) {
+        mainDuringRun = AfxGetMainWnd();
+        dialogObject = &main.Dialog();
+        big = main.Icon(true);
+        small = main.Icon(false);
+        main.Key(DialogKey::Escape);
+    });
+    EXPECT_EQ(theApp.InitInstance(), FALSE);
+    theApp.m_pMainWnd = nullptr;
+    EXPECT_EQ(mainDuringRun, dialogObject);
+    auto dialogs = m_desktop.Dialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].templateId, IDD_RESCALE_DIALOG);
+    EXPECT_EQ(dialogs[0].caption, "Converter MODIS Geotiff16 para Geotiff8");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big, small);
+    EXPECT_EQ(big, theApp.LoadIcon(IDR_MAINFRAME));
+    EXPECT_EQ(big->width, 32);
+    EXPECT_EQ(big->height, 32);
+}
+
+TEST_F(DialogTest, MinimisedTheDialogPaintsItsIconCentred)
+{
+    RunMain([](HeadlessDialog& main) {
+        PaintRecord normal = main.Paint();
+        EXPECT_TRUE(normal.icons.empty());
+        EXPECT_EQ(normal.erasures, 0);
+
+        main.SetIconic(true);
+        PaintRecord iconic = main.Paint();
+        EXPECT_EQ(iconic.erasures, 1);
+        ASSERT_EQ(iconic.icons.size(), 1u);
+        CRect client;
+        main.Dialog().GetClientRect(&client);
+        EXPECT_EQ(iconic.icons[0].x, (client.Width() - 32 + 1) / 2);
+        EXPECT_EQ(iconic.icons[0].y, (client.Height() - 32 + 1) / 2);
+        EXPECT_EQ(iconic.icons[0].icon, AfxGetApp()->LoadIcon(IDR_MAINFRAME));
+        EXPECT_EQ(reinterpret_cast<HICON>(main.Dialog().SendMessage(WM_QUERYDRAGICON)), iconic.icons[0].icon);
+    });
+}
+
+} // namespace
