@@ -6,10 +6,14 @@
 
 namespace {
 
+// No real image needs a row (or a row of tiles) this large; a damaged size field asks for
+// one, and every row is cleared before it is read, so it would all be touched.
+constexpr std::uint64_t kMaxBufferBytes = std::uint64_t{1} << 29;
+
 template <typename T>
 std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
 {
-    if (count == 0 || count > SIZE_MAX / sizeof(T))
+    if (count == 0 || count > kMaxBufferBytes / sizeof(T))
         return nullptr;
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(count)]);
 }
@@ -43,6 +47,10 @@ bool RowReader::Open(TIFF* input, std::uint32_t width)
 const std::int16_t* RowReader::ReadRow(std::uint32_t row)
 {
     if (!m_tiled) {
+        // A codec may report success on damaged data without filling the whole row (a
+        // Deflate stream that ends early); what it leaves must not be the last row's samples
+        // or uninitialised memory.
+        std::memset(m_row.get(), 0, std::size_t{m_width} * 2);
         if (TIFFReadScanline(m_input, m_row.get(), row, 0) < 0)
             return nullptr;
         return m_row.get();
@@ -59,6 +67,7 @@ bool RowReader::ReadTileRow(std::uint32_t firstRow)
     const std::size_t stride = std::size_t{m_tilesAcross} * m_tileWidth;
     for (std::uint32_t across = 0; across < m_tilesAcross; ++across) {
         ttile_t tile = TIFFComputeTile(m_input, across * m_tileWidth, firstRow, 0, 0);
+        std::memset(m_tile.get(), 0, static_cast<std::size_t>(tileBytes)); // as for rows, above
         if (TIFFReadEncodedTile(m_input, tile, m_tile.get(), tileBytes) != tileBytes)
             return false;
         for (std::uint32_t line = 0; line < m_tileLength; ++line) {
