@@ -2,10 +2,14 @@
 
 #include "ConvertFile.h"
 
+#include <tiffio.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -37,6 +41,51 @@ public:
 private:
     BatchItem& m_item;
 };
+
+// A path (or a report naming one) as one line: control characters, such as a newline in a
+// file name, are written as escapes.
+std::string ForOneLine(const std::string& path)
+{
+    std::string text;
+    for (unsigned char c : path) {
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            text += escape;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
+
+// The TIFF library's reports as its own handlers print them, but each in one write, so that
+// the reports of jobs on other threads cannot break them, or the lines naming failed files.
+void ReportWholeLine(const char* module, const char* kind, const char* format, va_list arguments)
+{
+    char line[1024];
+    int used = std::snprintf(line, sizeof line, "%s%s%s", module ? module : "", module ? ": " : "", kind);
+    if (used < 0 || static_cast<std::size_t>(used) >= sizeof line)
+        used = 0;
+    std::vsnprintf(line + used, sizeof line - used, format, arguments);
+    std::string text = ForOneLine(line) + ".\n";
+    ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    (void)written; // nothing to do about a closed standard error stream
+}
+
+void ReportLibraryError(const char* module, const char* format, va_list arguments)
+{
+    ReportWholeLine(module, "", format, arguments);
+}
+
+void ReportLibraryWarning(const char* module, const char* format, va_list arguments)
+{
+    ReportWholeLine(module, "Warning, ", format, arguments);
+}
 
 std::string FileNameOf(const std::string& path)
 {
@@ -75,9 +124,9 @@ public:
         ++m_done;
         if (status != ConvertStatus::Ok || !item.refusal.empty()) {
             ++m_failed;
-            std::fprintf(stderr, "pardovex-batch: %s: %s\n", item.input.c_str(), message);
+            std::fprintf(stderr, "pardovex-batch: %s: %s\n", ForOneLine(item.input).c_str(), message);
         } else if (!m_quiet) {
-            std::printf("%s -> %s\n", item.input.c_str(), item.output.GetString());
+            std::printf("%s -> %s\n", ForOneLine(item.input).c_str(), ForOneLine(item.output.Str()).c_str());
             std::fflush(stdout);
         }
     }
@@ -161,6 +210,10 @@ int RunBatch(const BatchOptions& options)
 
     ConvertOptions convertOptions;
     convertOptions.rule = options.rule;
+
+    TIFFSetErrorHandler(ReportLibraryError);
+    if (TIFFSetWarningHandler(nullptr)) // unless silenced
+        TIFFSetWarningHandler(ReportLibraryWarning);
 
     Reporter reporter(items, options.quiet);
     std::atomic<std::size_t> next{0};

@@ -67,7 +67,7 @@ bool IsSupported(const ImageParameters& image)
 
 bool HasUsableKeySet(TIFF* tiff)
 {
-    GTIF* keys = GTIFNew(tiff);
+    GTIF* keys = NewKeySet(tiff);
     if (!keys)
         return false;
     GTIFFree(keys);

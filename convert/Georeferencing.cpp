@@ -6,9 +6,28 @@
 #include <geo_tiffp.h>
 #include <geo_keyp.h>
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
+
+// The library's own report, in one write.
+void ReportWholeLine(GTIF*, int level, const char* format, ...)
+{
+    char line[1024];
+    int used = std::snprintf(line, sizeof line, "%s", level == LIBGEOTIFF_WARNING ? "Warning: " : "Error: ");
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line + used, sizeof line - used - 1, format, arguments);
+    va_end(arguments);
+    std::size_t length = std::strlen(line);
+    line[length] = '\n';
+    ssize_t written = write(STDERR_FILENO, line, length + 1);
+    (void)written; // nothing to do about a closed standard error stream
+}
 
 // Copied in the library's counted form: a 16-bit count, then the doubles.
 constexpr ttag_t kModelTags[] = {
@@ -19,9 +38,11 @@ constexpr ttag_t kModelTags[] = {
 
 } // namespace
 
+GTIF* NewKeySet(TIFF* tiff) { return GTIFNewEx(tiff, ReportWholeLine, nullptr); }
+
 void CopyGeoreferencing(TIFF* input, TIFF* output)
 {
-    GTIF* keys = GTIFNew(input);
+    GTIF* keys = NewKeySet(input);
     if (!keys)
         return;
 

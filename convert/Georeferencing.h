@@ -4,6 +4,12 @@
 
 #include <tiffio.h>
 
+typedef struct gtiff GTIF;
+
+// GTIFNew, with the library's reports written to the standard error stream a whole line at
+// a time, so that jobs on several threads cannot break each other's lines.
+GTIF* NewKeySet(TIFF* tiff);
+
 // Both handles must come from XTIFFOpen (so that the GeoTIFF tags are known) and the output
 // must not have written its directory yet. Reports nothing: an input whose keys cannot be
 // read was refused before this is called.
