@@ -16,5 +16,10 @@ mkdir -p sample
 "$bin/pardovex-sample" sample/MOD13A2.A2024001.h13v10.1_km_16_days_NDVI.tif
 "$bin/pardovex-batch" sample/MOD13A2.A2024001.h13v10.1_km_16_days_NDVI.tif sample/NDVI_8bit.tif
 echo "Amostra convertida: sample/NDVI_8bit.tif"
-[[ -x $bin/Pardovex ]] && echo "Sem tela (DISPLAY vazio): para abrir o diálogo, use um ambiente gráfico ou: xvfb-run $bin/Pardovex"
+if [[ -x $bin/Pardovex ]]; then
+    echo "Sem tela (DISPLAY vazio): o diálogo Pardovex precisa de um ambiente gráfico."
+    echo "Numa área de trabalho, rode de novo scripts/run.sh ou $bin/Pardovex; por SSH, use ssh -X."
+    echo "Sem tela alguma, scripts/test.sh abre o diálogo sob Xvfb e guarda uma imagem dele em"
+    echo "build/release/tests/desktop/run/Pardovex.png."
+fi
 exit 0
