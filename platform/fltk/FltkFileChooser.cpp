@@ -7,6 +7,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
 #include <FL/Fl_Window.H>
 
 #include <string>
@@ -20,7 +21,7 @@ void SetChooserLabels()
     Fl_File_Chooser::custom_filter_label = "Novo filtro:";
     Fl_File_Chooser::existing_file_label = "Escolha um arquivo existente.";
     Fl_File_Chooser::favorites_label = "Favoritos";
-    Fl_File_Chooser::filename_label = "Nome do arquivo:";
+    Fl_File_Chooser::filename_label = "Nome:";
     Fl_File_Chooser::filesystems_label = "Sistemas de arquivos";
     Fl_File_Chooser::hidden_label = "Mostrar arquivos ocultos";
     Fl_File_Chooser::manage_favorites_label = "Organizar favoritos";
@@ -57,6 +58,20 @@ std::string ChooserFilter(const FileChooserRequest& request)
     return filter.empty() ? std::string("*") : filter;
 }
 
+// The chooser's name box, to be found in its window.
+Fl_File_Input* FindNameBox(Fl_Group* group)
+{
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (auto* input = dynamic_cast<Fl_File_Input*>(child))
+            return input;
+        if (Fl_Group* inner = child->as_group())
+            if (Fl_File_Input* found = FindNameBox(inner))
+                return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& path)
@@ -81,6 +96,10 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
         int y = 0;
         CenterWindowPosition(window->w(), window->h(), owner ? owner->Window() : nullptr, x, y);
         window->position(x, y);
+        // The folder shows selected; a name typed over it would be taken relative to the
+        // folder at every keystroke. Typing goes after the folder instead.
+        if (Fl_File_Input* name = FindNameBox(window))
+            name->position(name->size());
     }
     while (chooser.shown())
         Fl::wait();
