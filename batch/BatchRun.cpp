@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "ConvertFile.h"
+#include "PendingOutput.h"
 
 #include <tiffio.h>
 
@@ -9,9 +10,11 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -85,6 +88,38 @@ void ReportLibraryError(const char* module, const char* format, va_list argument
 void ReportLibraryWarning(const char* module, const char* format, va_list arguments)
 {
     ReportWholeLine(module, "Warning, ", format, arguments);
+}
+
+// Interrupted (Ctrl+C, kill, a closed terminal), the process ends as the signal would, but
+// first removes the temporary files of the conversions under way. The signals go to a
+// thread of their own (sigwait), so the removal runs outside any signal handler. Signals
+// that the process was started with ignored stay ignored.
+void EndCleanlyOnSignals()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction current;
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                sigaddset(&signals, signal);
+        }
+        // Every thread started from here on inherits the mask.
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::thread([signals] {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0)
+                return;
+            PendingOutput::AbandonAll();
+            std::signal(signal, SIG_DFL);
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, signal);
+            pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+            raise(signal);
+        }).detach();
+    });
 }
 
 std::string FileNameOf(const std::string& path)
@@ -203,6 +238,7 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 
 int RunBatch(const BatchOptions& options)
 {
+    EndCleanlyOnSignals();
     std::vector<std::unique_ptr<BatchItem>> items = PlanItems(options);
     unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     if (workers > items.size())

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,21 @@ bool ResolveLinks(std::string& path)
     return false;
 }
 
+// Every temporary file of the process that is not yet committed or removed, so that a
+// process ending on a signal can remove them. Never destroyed: a signal may come while the
+// process exits.
+struct LiveTemporaryFiles {
+    std::mutex mutex;
+    std::set<std::string> paths;
+    bool abandoned = false;
+};
+
+LiveTemporaryFiles& Live()
+{
+    static LiveTemporaryFiles* live = new LiveTemporaryFiles;
+    return *live;
+}
+
 mode_t CurrentUmask()
 {
     mode_t mask = umask(0);
@@ -54,8 +71,11 @@ PendingOutput::~PendingOutput()
 {
     if (m_descriptor >= 0)
         close(m_descriptor);
-    if (!m_temporaryPath.empty() && !m_committed)
-        unlink(m_temporaryPath.c_str());
+    if (!m_temporaryPath.empty() && !m_committed) {
+        std::lock_guard lock(Live().mutex);
+        if (Live().paths.erase(m_temporaryPath))
+            unlink(m_temporaryPath.c_str());
+    }
 }
 
 PendingOutput::Result PendingOutput::Create(const std::string& outputPath, const std::string& inputPath)
@@ -80,10 +100,14 @@ PendingOutput::Result PendingOutput::Create(const std::string& outputPath, const
     // The target's name, shortened, keeps the temporary name within the system's limit.
     std::string pattern =
         FolderOf(m_targetPath) + "/" + kTemporaryMarker + NameOf(m_targetPath).substr(0, 200) + "-XXXXXX";
+    std::lock_guard lock(Live().mutex);
+    if (Live().abandoned)
+        return Result::CannotCreate;
     m_descriptor = mkstemp(pattern.data());
     if (m_descriptor < 0)
         return Result::CannotCreate;
     m_temporaryPath = pattern;
+    Live().paths.insert(m_temporaryPath);
     if (fchmod(m_descriptor, mode) != 0)
         return Result::CannotCreate;
     return Result::Ok;
@@ -91,8 +115,19 @@ PendingOutput::Result PendingOutput::Create(const std::string& outputPath, const
 
 bool PendingOutput::Commit()
 {
-    if (m_temporaryPath.empty() || rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
+    std::lock_guard lock(Live().mutex);
+    if (m_temporaryPath.empty() || Live().abandoned || rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
         return false;
+    Live().paths.erase(m_temporaryPath);
     m_committed = true;
     return true;
+}
+
+void PendingOutput::AbandonAll()
+{
+    std::lock_guard lock(Live().mutex);
+    for (const std::string& path : Live().paths)
+        unlink(path.c_str());
+    Live().paths.clear();
+    Live().abandoned = true;
 }

@@ -29,6 +29,11 @@ public:
     // Moves the finished, closed temporary file onto the target.
     bool Commit();
 
+    // Removes every temporary file not yet committed, and makes every later Create and
+    // Commit fail: for a process about to end on a signal. Thread-safe, but not for use
+    // inside a signal handler.
+    static void AbandonAll();
+
     // The prefix that marks temporary files, so they are never taken for outputs.
     static constexpr const char* kTemporaryMarker = ".pardovex-tmp-";
 
