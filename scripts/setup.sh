@@ -9,7 +9,7 @@ packages=(
     libfltk1.3-dev fonts-dejavu-core
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
-    xvfb xdotool x11-utils imagemagick openbox
+    xvfb xauth xdotool x11-utils imagemagick openbox
     gdal-bin libtiff-tools geotiff-bin
     valgrind
 )
