@@ -34,7 +34,8 @@ BOOL CRescaleDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    // The About entry at the end of the system menu.
+    // The About entry at the end of the system menu; system commands keep their low four bits clear.
+    static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX);
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (pSysMenu != nullptr) {
         CString strAboutMenu;
