@@ -56,8 +56,17 @@ pids+=($app)
 wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu"
 sleep 1
 window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
-# Without a window manager the focus follows the pointer.
-command -v openbox >/dev/null || xdotool mousemove --window "$window" 20 20
+if command -v openbox >/dev/null; then
+    # Keys go where the window manager put the focus: wait until it is on the dialog.
+    deadline=$((SECONDS + 15))
+    until [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; do
+        ((SECONDS < deadline)) || fail "a janela principal não recebeu o foco"
+        sleep 0.2
+    done
+else
+    # Without a window manager the focus follows the pointer.
+    xdotool mousemove --window "$window" 20 20
+fi
 import -window root "$work/start.png"
 
 # The focus starts on "Converter"; the template order is Converter, Terminar, the two
