@@ -22,4 +22,7 @@ for config in release sanitize; do
     echo "== tests: $config =="
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 || status=1
 done
+# A bounded fuzzing run of the conversion job (clang, libFuzzer, ASan + UBSan) in build/fuzz.
+rm -rf build/fuzz
+scripts/fuzz.sh 60 || status=1
 exit $status
