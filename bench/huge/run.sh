@@ -22,5 +22,5 @@ for run in 1 2 3; do
     start=$(date +%s.%N)
     "$build/bin/pardovex-batch" -q --rule=default "$folder/grande.tif" "$folder/saida.tif"
     end=$(date +%s.%N)
-    printf 'run %d: %.1f s, output %s bytes\n' "$run" "$(echo "$end - $start" | bc)" "$(stat -c %s "$folder/saida.tif")"
+    printf 'run %d: %.1f s, output %s bytes\n' "$run" "$(awk "BEGIN { print $end - $start }")" "$(stat -c %s "$folder/saida.tif")"
 done
