@@ -118,6 +118,7 @@ TEST(DamagedCorpus, UnderValgrind)
     std::vector<std::string> findings = FilesIn(PARDOVEX_REGRESSIONS_DIR);
     inputs.insert(inputs.end(), findings.begin(), findings.end());
     ExpectEveryFileEndsCleanly(inputs, {"valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+                                        "--show-leak-kinds=definite,indirect",
                                         "--errors-for-leak-kinds=definite,indirect", "--log-file=" + log});
     EXPECT_EQ(ReadFileBytes(log), "");
 }
