@@ -22,4 +22,7 @@ int AfxWinMain()
     return exitCode;
 }
 
-int main() { return AfxWinMain(); }
+int main()
+{
+    return AfxWinMain();
+}

@@ -10,4 +10,7 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
         dx->m_pDlgWnd->SetDlgItemText(id, value);
 }
 
-void DDX_Control(CDataExchange* dx, int id, CProgressCtrl& control) { dx->m_pDlgWnd->AttachProgressControl(id, control); }
+void DDX_Control(CDataExchange* dx, int id, CProgressCtrl& control)
+{
+    dx->m_pDlgWnd->AttachProgressControl(id, control);
+}

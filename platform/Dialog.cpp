@@ -17,17 +17,21 @@ std::vector<CDialog*> g_runningDialogs;
 
 } // namespace
 
-CDialog* AfxGetActiveDialog() { return g_runningDialogs.empty() ? nullptr : g_runningDialogs.back(); }
+CDialog* AfxGetActiveDialog()
+{
+    return g_runningDialogs.empty() ? nullptr : g_runningDialogs.back();
+}
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, &CDialog::OnOK)
     ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
+// clang-format on
 
 CDialog::CDialog(UINT idTemplate, CWnd* parentWnd)
     : m_nIDHelp(idTemplate), m_nIDTemplate(idTemplate), m_pParentWnd(parentWnd)
-{
-}
+{}
 
 INT_PTR CDialog::DoModal()
 {
@@ -69,8 +73,7 @@ INT_PTR CDialog::DoModal()
         m_peer->RunModal();
     }
 
-    g_runningDialogs.erase(std::remove(g_runningDialogs.begin(), g_runningDialogs.end(), this),
-                           g_runningDialogs.end());
+    g_runningDialogs.erase(std::remove(g_runningDialogs.begin(), g_runningDialogs.end(), this), g_runningDialogs.end());
     DetachPeer();
     m_template = nullptr;
     return m_modalResult;
@@ -99,7 +102,10 @@ void CDialog::OnOK()
 }
 
 // Called on Cancel, Esc, the close box and Close in the system menu.
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::OnCmdMsg(UINT id, int code)
 {

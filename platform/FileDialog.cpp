@@ -23,8 +23,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR defExt, LPCTSTR fileName,
                          CWnd* parentWnd)
     : m_openFileDialog(bOpenFileDialog), m_defaultExtension(defExt), m_initialName(fileName), m_flags(flags),
       m_filter(filter), m_hasFilter(filter != nullptr), m_parent(parentWnd)
-{
-}
+{}
 
 std::vector<FileFilter> CFileDialog::ParseFilter(LPCTSTR filter)
 {

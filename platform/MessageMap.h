@@ -65,6 +65,7 @@ protected:
     const MessageMapEntry* FindMessageEntry(UINT message) const;
 };
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                                                                          \
 protected:                                                                                                             \
     static const MessageMap* GetThisMessageMap();                                                                      \
@@ -73,16 +74,15 @@ protected:                                                                      
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
     const MessageMap* theClass::GetThisMessageMap()                                                                    \
     {                                                                                                                  \
-        using ThisClass [[maybe_unused]] = theClass;                                                                                  \
+        using ThisClass [[maybe_unused]] = theClass;                                                                   \
         using TheBaseClass = baseClass;                                                                                \
         static const MessageMapEntry entries[] = {
 
 #define END_MESSAGE_MAP()                                                                                              \
-    {0, 0, 0, nullptr}                                                                                                 \
-    }                                                                                                                  \
-    ;                                                                                                                  \
-    static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                                         \
-    return &map;                                                                                                       \
+            {0, 0, 0, nullptr}                                                                                         \
+        };                                                                                                             \
+        static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                                     \
+        return &map;                                                                                                   \
     }
 
 #define ON_COMMAND(id, memberFunction)                                                                                 \
@@ -108,3 +108,4 @@ protected:                                                                      
     {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM, LRESULT& result) {                                 \
          result = reinterpret_cast<LRESULT>(static_cast<ThisClass*>(target)->OnQueryDragIcon());                       \
      }},
+// clang-format on

@@ -10,8 +10,10 @@ CWinApp* g_application = nullptr;
 
 } // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
+// clang-format on
 
 CWinApp::CWinApp(LPCTSTR appName)
 {
@@ -37,13 +39,25 @@ CWinApp::~CWinApp()
         g_application = nullptr;
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
 
-HICON CWinApp::LoadIcon(UINT id) const { return AfxLoadIconResource(id); }
+HICON CWinApp::LoadIcon(UINT id) const
+{
+    return AfxLoadIconResource(id);
+}
 
-void CWinApp::WinHelp(DWORD_PTR data, UINT command) { GetPlatformBackend().ShowHelp(m_helpFilePath, command, data); }
+void CWinApp::WinHelp(DWORD_PTR data, UINT command)
+{
+    GetPlatformBackend().ShowHelp(m_helpFilePath, command, data);
+}
 
 void CWinApp::OnHelp()
 {
@@ -51,6 +65,12 @@ void CWinApp::OnHelp()
     WinHelp(HID_BASE_RESOURCE + (active ? active->m_nIDHelp : 0), HELP_CONTEXT);
 }
 
-CWinApp* AfxGetApp() { return g_application; }
+CWinApp* AfxGetApp()
+{
+    return g_application;
+}
 
-CWnd* AfxGetMainWnd() { return g_application ? g_application->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd()
+{
+    return g_application ? g_application->m_pMainWnd : nullptr;
+}

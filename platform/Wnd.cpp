@@ -27,7 +27,10 @@ BOOL CDC::DrawIcon(int x, int y, HICON icon)
 
 CPaintDC::CPaintDC(CWnd* window) : CDC(window && window->GetPeer() ? &window->GetPeer()->Surface() : nullptr) {}
 
-CWnd::~CWnd() { DetachPeer(); }
+CWnd::~CWnd()
+{
+    DetachPeer();
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -93,13 +96,25 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
 
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
 
-void CWnd::OnPaint() { Default(); }
+void CWnd::OnPaint()
+{
+    Default();
+}
 
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+HCURSOR CWnd::OnQueryDragIcon()
+{
+    return reinterpret_cast<HCURSOR>(Default());
+}
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert)
 {
@@ -115,7 +130,10 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert)
     return bRevert ? nullptr : m_systemMenu.get();
 }
 
-BOOL CWnd::IsIconic() const { return m_peer && m_peer->IsIconic(); }
+BOOL CWnd::IsIconic() const
+{
+    return m_peer && m_peer->IsIconic();
+}
 
 void CWnd::GetClientRect(LPRECT rect) const
 {

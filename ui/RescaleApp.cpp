@@ -2,9 +2,11 @@
 
 #include "RescaleDlg.h"
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
+// clang-format on
 
 // No application name: the title is the executable's file name.
 CRescaleApp::CRescaleApp() {}

@@ -17,6 +17,7 @@ void CRescaleDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_OUTPUT_PATH, m_strOut);
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CRescaleDlg, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
@@ -28,6 +29,7 @@ BEGIN_MESSAGE_MAP(CRescaleDlg, CDialog)
     ON_BN_CLICKED(IDC_ABOUT, &CRescaleDlg::OnAbout)
     ON_EN_CHANGE(IDC_INPUT_PATH, &CRescaleDlg::OnChangeInputPath)
 END_MESSAGE_MAP()
+// clang-format on
 
 // Called once, after the controls exist and before the dialog shows.
 BOOL CRescaleDlg::OnInitDialog()
@@ -85,7 +87,10 @@ void CRescaleDlg::OnPaint()
 }
 
 // Called when the minimised dialog is dragged: the icon to show.
-HCURSOR CRescaleDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CRescaleDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
 
 // Called when "Arquivo de entrada" is pressed.
 void CRescaleDlg::OnInputBrowse()
@@ -108,10 +113,16 @@ void CRescaleDlg::OnOutputBrowse()
 }
 
 // Called when "Converter" is pressed, or Enter while it has the focus.
-void CRescaleDlg::OnConvert() { ConvertFile(m_strIn, m_strOut, m_progress); }
+void CRescaleDlg::OnConvert()
+{
+    ConvertFile(m_strIn, m_strOut, m_progress);
+}
 
 // Called on every change of the output box's text.
-void CRescaleDlg::OnChangeOutputPath() { UpdateData(TRUE); }
+void CRescaleDlg::OnChangeOutputPath()
+{
+    UpdateData(TRUE);
+}
 
 // Called when "Sobre" is pressed.
 void CRescaleDlg::OnAbout()
@@ -121,4 +132,7 @@ void CRescaleDlg::OnAbout()
 }
 
 // Called on every change of the input box's text: a typed path counts at once.
-void CRescaleDlg::OnChangeInputPath() { UpdateData(TRUE); }
+void CRescaleDlg::OnChangeInputPath()
+{
+    UpdateData(TRUE);
+}

@@ -8,8 +8,7 @@
 
 PushButton::PushButton(FltkDialog& dialog, int id, int x, int y, int w, int h)
     : Fl_Button(x, y, w, h), m_dialog(dialog), m_id(id)
-{
-}
+{}
 
 int PushButton::handle(int event)
 {
@@ -68,8 +67,7 @@ void GroupBox::draw()
 }
 
 ProgressBar::ProgressBar(FltkBackend& backend, int x, int y, int w, int h) : Fl_Progress(x, y, w, h), m_backend(backend)
-{
-}
+{}
 
 void ProgressBar::ShowProgress(int lower, int upper, int position)
 {

@@ -4,11 +4,11 @@
 #include "FltkControls.h"
 
 #include "Dialog.h"
-#include "WinApp.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "MessageMap.h"
 #include "Resources.h"
+#include "WinApp.h"
 #include "WindowStyles.h"
 
 #include <FL/Fl.H>
@@ -22,7 +22,10 @@
 namespace {
 
 // Points to pixels at the 96 dots per inch the templates were laid out for.
-int PixelSizeOfPoints(int points) { return (points * 96 + 36) / 72; }
+int PixelSizeOfPoints(int points)
+{
+    return (points * 96 + 36) / 72;
+}
 
 DialogBaseUnits MeasureBaseUnits(int fontSize)
 {
@@ -148,7 +151,8 @@ FltkDialog::FltkDialog(FltkBackend& backend, CDialog& dialog, const DialogTempla
       m_fontSize(PixelSizeOfPoints(dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8)),
       m_surface(std::make_unique<PaintTarget>(*this))
 {
-    m_window = std::make_unique<DialogWindow>(*this, m_units.ToPixelsX(m_template.cx), m_units.ToPixelsY(m_template.cy));
+    m_window =
+        std::make_unique<DialogWindow>(*this, m_units.ToPixelsX(m_template.cx), m_units.ToPixelsY(m_template.cy));
     m_window->copy_label(m_template.caption ? m_template.caption : "");
     m_window->xclass(AfxGetApp() ? AfxGetApp()->m_pszExeName : "Pardovex");
     m_window->callback([](Fl_Widget*, void* self) { static_cast<FltkDialog*>(self)->CloseBox(); }, this);
@@ -165,7 +169,10 @@ FltkDialog::~FltkDialog()
     m_backend.DialogHidden(this);
 }
 
-Fl_Window* FltkDialog::Window() const { return m_window.get(); }
+Fl_Window* FltkDialog::Window() const
+{
+    return m_window.get();
+}
 
 void FltkDialog::BuildControls()
 {
@@ -230,7 +237,9 @@ void FltkDialog::BuildControls()
         } else {
             auto* box = new StaticText(x, y, w, h, !(control.style & SS_NOPREFIX));
             DWORD kind = control.style & SS_TYPEMASK;
-            Fl_Align horizontal = kind == SS_CENTER ? FL_ALIGN_CENTER : kind == SS_RIGHT ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT;
+            Fl_Align horizontal = kind == SS_CENTER  ? FL_ALIGN_CENTER
+                                  : kind == SS_RIGHT ? FL_ALIGN_RIGHT
+                                                     : FL_ALIGN_LEFT;
             box->align(horizontal | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
             widget = box;
         }
@@ -274,7 +283,10 @@ void FltkDialog::RunModal()
     Fl::flush();
 }
 
-void FltkDialog::EndModal() { m_ended = true; }
+void FltkDialog::EndModal()
+{
+    m_ended = true;
+}
 
 void FltkDialog::CenterOver(DialogPeer* owner)
 {
@@ -375,7 +387,10 @@ void FltkDialog::SetIcon(HICON icon, bool big)
     }
 }
 
-bool FltkDialog::IsIconic() const { return m_window->shown() && !m_window->visible(); }
+bool FltkDialog::IsIconic() const
+{
+    return m_window->shown() && !m_window->visible();
+}
 
 void FltkDialog::GetClientSize(int& width, int& height) const
 {
@@ -383,7 +398,10 @@ void FltkDialog::GetClientSize(int& width, int& height) const
     height = m_window->h();
 }
 
-PaintSurface& FltkDialog::Surface() { return *m_surface; }
+PaintSurface& FltkDialog::Surface()
+{
+    return *m_surface;
+}
 
 UINT FltkDialog::TrackMenu(const CMenu& menu, bool atPointer)
 {
@@ -554,4 +572,7 @@ void FltkDialog::FocusChanged()
             control.widget->redraw();
 }
 
-int FltkDialog::DefaultButtonId() const { return m_dialog.GetDefaultButtonId(); }
+int FltkDialog::DefaultButtonId() const
+{
+    return m_dialog.GetDefaultButtonId();
+}

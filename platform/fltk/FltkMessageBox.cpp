@@ -155,7 +155,8 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     w = std::max({w, 200, static_cast<int>(fl_width(caption.GetString())) + 120});
     int h = margin + contentH + margin + buttonH + margin;
 
-    bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonSpec& b) { return b.result == IDCANCEL; });
+    bool hasCancel =
+        std::any_of(buttons.begin(), buttons.end(), [](const ButtonSpec& b) { return b.result == IDCANCEL; });
     int escapeResult = hasCancel ? IDCANCEL : (buttons.size() == 1 ? buttons.front().result : 0);
     MessageWindow window(w, h, escapeResult);
     window.copy_label(caption.GetString());
@@ -183,12 +184,14 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
         buttonX += buttonW + buttonGap;
     }
     window.end();
-    window.callback([](Fl_Widget* source, void* escape) {
-        auto* self = static_cast<MessageWindow*>(source);
-        int result = static_cast<int>(reinterpret_cast<std::intptr_t>(escape));
-        if (result)
-            self->Finish(result);
-    }, reinterpret_cast<void*>(static_cast<std::intptr_t>(escapeResult)));
+    window.callback(
+        [](Fl_Widget* source, void* escape) {
+            auto* self = static_cast<MessageWindow*>(source);
+            int result = static_cast<int>(reinterpret_cast<std::intptr_t>(escape));
+            if (result)
+                self->Finish(result);
+        },
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(escapeResult)));
 
     int x = 0;
     int y = 0;

@@ -21,7 +21,8 @@ HeadlessDialog::HeadlessDialog(HeadlessDesktop& desktop, CDialog& dialog, const 
         const ControlTemplate& control = m_template.controls[i];
         if (std::strcmp(control.windowClass, kProgressClass) == 0)
             m_progress[control.id] = std::make_unique<RecordingProgressView>();
-        else if (std::strcmp(control.windowClass, kEditClass) == 0 || std::strcmp(control.windowClass, kStaticClass) == 0 ||
+        else if (std::strcmp(control.windowClass, kEditClass) == 0 ||
+                 std::strcmp(control.windowClass, kStaticClass) == 0 ||
                  std::strcmp(control.windowClass, kButtonClass) == 0)
             m_texts[control.id] = control.text ? control.text : "";
     }
@@ -29,9 +30,15 @@ HeadlessDialog::HeadlessDialog(HeadlessDesktop& desktop, CDialog& dialog, const 
 
 HeadlessDialog::~HeadlessDialog() = default;
 
-int HeadlessDialog::TemplateId() const { return m_template.id; }
+int HeadlessDialog::TemplateId() const
+{
+    return m_template.id;
+}
 
-CString HeadlessDialog::Caption() const { return m_template.caption ? m_template.caption : ""; }
+CString HeadlessDialog::Caption() const
+{
+    return m_template.caption ? m_template.caption : "";
+}
 
 bool HeadlessDialog::IsEdit(int id) const
 {
@@ -41,7 +48,10 @@ bool HeadlessDialog::IsEdit(int id) const
     return false;
 }
 
-void HeadlessDialog::NotifyChange(int id) { m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0); }
+void HeadlessDialog::NotifyChange(int id)
+{
+    m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+}
 
 void HeadlessDialog::Click(int id)
 {
@@ -166,15 +176,30 @@ void HeadlessDialog::GetClientSize(int& width, int& height) const
     height = kStandardBaseUnits.ToPixelsY(m_template.cy);
 }
 
-PaintSurface& HeadlessDialog::Surface() { return *m_surface; }
+PaintSurface& HeadlessDialog::Surface()
+{
+    return *m_surface;
+}
 
-UINT HeadlessDialog::TrackMenu(const CMenu& menu, bool atPointer) { return m_desktop.NextMenuChoice(menu, atPointer); }
+UINT HeadlessDialog::TrackMenu(const CMenu& menu, bool atPointer)
+{
+    return m_desktop.NextMenuChoice(menu, atPointer);
+}
 
-void HeadlessDesktop::QueueDialogDriver(DialogDriver driver) { m_drivers.push_back(std::move(driver)); }
+void HeadlessDesktop::QueueDialogDriver(DialogDriver driver)
+{
+    m_drivers.push_back(std::move(driver));
+}
 
-void HeadlessDesktop::QueueFileChoice(std::optional<CString> path) { m_fileChoices.push_back(std::move(path)); }
+void HeadlessDesktop::QueueFileChoice(std::optional<CString> path)
+{
+    m_fileChoices.push_back(std::move(path));
+}
 
-void HeadlessDesktop::QueueMenuChoice(UINT command) { m_menuChoices.push_back(command); }
+void HeadlessDesktop::QueueMenuChoice(UINT command)
+{
+    m_menuChoices.push_back(command);
+}
 
 std::unique_ptr<DialogPeer> HeadlessDesktop::CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate)
 {

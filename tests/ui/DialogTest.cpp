@@ -16,7 +16,10 @@
 
 namespace {
 
-CRescaleDlg& Main(HeadlessDialog& dialog) { return static_cast<CRescaleDlg&>(dialog.Dialog()); }
+CRescaleDlg& Main(HeadlessDialog& dialog)
+{
+    return static_cast<CRescaleDlg&>(dialog.Dialog());
+}
 
 // Every test runs in a fresh folder, so that relative paths stay inside it.
 class DialogTest : public ::testing::Test {
@@ -76,7 +79,10 @@ struct ChooserCase {
     const char* expectedOutput;
 };
 
-void PrintTo(const ChooserCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChooserCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ChooserTest : public DialogTest, public ::testing::WithParamInterface<ChooserCase> {};
 
@@ -116,18 +122,20 @@ TEST_P(ChooserTest, OkStoresThePathAndWritesBothBoxes)
 
 INSTANTIATE_TEST_SUITE_P(
     Choosers, ChooserTest,
-    ::testing::Values(ChooserCase{"InputKeepsItsName", IDC_INPUT_BROWSE, "/dados/MOD13Q1", "/dados/MOD13Q1", "escrito"},
-                      ChooserCase{"OutputGetsTheDefaultExtension", IDC_OUTPUT_BROWSE, "/dados/saída", "digitado",
-                                  "/dados/saída.tif"},
-                      ChooserCase{"OutputKeepsItsExtension", IDC_OUTPUT_BROWSE, "/dados/x.TIF", "digitado", "/dados/x.TIF"},
-                      ChooserCase{"ADotInAFolderIsNoExtension", IDC_OUTPUT_BROWSE, "/dados.v2/saída", "digitado",
-                                  "/dados.v2/saída.tif"},
-                      ChooserCase{"CancelChangesNothing", IDC_INPUT_BROWSE, nullptr, "digitado", "escrito"},
-                      ChooserCase{"TooLongForTheBufferIsCancelled", IDC_INPUT_BROWSE,
-                                  "/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                                  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
-                                  "aaaaaaaaaaaaaaaaaaaaaaa.tif",
-                                  "digitado", "escrito"}),
+    ::testing::Values(
+        ChooserCase{"InputKeepsItsName", IDC_INPUT_BROWSE, "/dados/MOD13Q1", "/dados/MOD13Q1", "escrito"},
+        ChooserCase{"OutputGetsTheDefaultExtension", IDC_OUTPUT_BROWSE, "/dados/saída", "digitado", "/dados/saída.tif"},
+        ChooserCase{"OutputKeepsItsExtension", IDC_OUTPUT_BROWSE, "/dados/x.TIF", "digitado", "/dados/x.TIF"},
+        ChooserCase{"ADotInAFolderIsNoExtension", IDC_OUTPUT_BROWSE, "/dados.v2/saída", "digitado",
+                    "/dados.v2/saída.tif"},
+        ChooserCase{"CancelChangesNothing", IDC_INPUT_BROWSE, nullptr, "digitado", "escrito"},
+        ChooserCase{"TooLongForTheBufferIsCancelled", IDC_INPUT_BROWSE,
+                    "/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                    "aaaaaaaaaaaaaaaaaaa"
+                    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+                    "aaaaaaaaaaaaaaaaaa"
+                    "aaaaaaaaaaaaaaaaaaaaaaa.tif",
+                    "digitado", "escrito"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, ConverterRunsTheJobOnTheStoredPathsAndTheBarGetsOneStepPerRow)
@@ -215,7 +223,10 @@ struct KeyCase {
     int messageBoxes;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyTest : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -239,15 +250,15 @@ TEST_P(KeyTest, EnterPressesTheFocusedButtonOrConverterAndEscEnds)
     EXPECT_EQ(static_cast<int>(m_desktop.MessageBoxes().size()), c.messageBoxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTest,
-    ::testing::Values(KeyCase{"EnterOnConverter", IDOK, DialogKey::Enter, false, 0, 1},
-                      KeyCase{"EnterInTheInputBoxSendsConverter", IDC_INPUT_PATH, DialogKey::Enter, false, 0, 1},
-                      KeyCase{"EnterOnSobre", IDC_ABOUT, DialogKey::Enter, false, 1, 0},
-                      KeyCase{"EnterOnTerminar", IDCANCEL, DialogKey::Enter, true, 0, 0},
-                      KeyCase{"EscAsksNothing", IDC_OUTPUT_PATH, DialogKey::Escape, true, 0, 0},
-                      KeyCase{"AltF4", IDOK, DialogKey::AltF4, true, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
+                         ::testing::Values(KeyCase{"EnterOnConverter", IDOK, DialogKey::Enter, false, 0, 1},
+                                           KeyCase{"EnterInTheInputBoxSendsConverter", IDC_INPUT_PATH, DialogKey::Enter,
+                                                   false, 0, 1},
+                                           KeyCase{"EnterOnSobre", IDC_ABOUT, DialogKey::Enter, false, 1, 0},
+                                           KeyCase{"EnterOnTerminar", IDCANCEL, DialogKey::Enter, true, 0, 0},
+                                           KeyCase{"EscAsksNothing", IDC_OUTPUT_PATH, DialogKey::Escape, true, 0, 0},
+                                           KeyCase{"AltF4", IDOK, DialogKey::AltF4, true, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, SystemMenuHasMoveCloseThenTheAboutEntry)
 {
@@ -276,7 +287,10 @@ struct SysCommandCase {
     bool moving;
 };
 
-void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SysCommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SysCommandTest : public DialogTest, public ::testing::WithParamInterface<SysCommandCase> {};
 
@@ -306,13 +320,13 @@ TEST_P(SysCommandTest, CommandsArriveAsWmSysCommand)
     EXPECT_EQ(dialogs.back().centeredOverTemplate, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SysCommands, SysCommandTest,
-    ::testing::Values(SysCommandCase{"About", IDM_ABOUTBOX, false, true, false},
-                      SysCommandCase{"AboutWithLowBitsSet", IDM_ABOUTBOX | 0x000F, false, true, false},
-                      SysCommandCase{"Move", SC_MOVE, false, false, true},
-                      SysCommandCase{"Close", SC_CLOSE, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SysCommands, SysCommandTest,
+                         ::testing::Values(SysCommandCase{"About", IDM_ABOUTBOX, false, true, false},
+                                           SysCommandCase{"AboutWithLowBitsSet", IDM_ABOUTBOX | 0x000F, false, true,
+                                                          false},
+                                           SysCommandCase{"Move", SC_MOVE, false, false, true},
+                                           SysCommandCase{"Close", SC_CLOSE, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, TheSystemMenuOpensFromTheKeyboardAndTheBackground)
 {
@@ -343,7 +357,10 @@ struct AboutCase {
     int closeWith; // 0: the close box, else a dialog key's effect: IDOK Enter, IDCANCEL Esc
 };
 
-void PrintTo(const AboutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AboutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AboutTest : public DialogTest, public ::testing::WithParamInterface<AboutCase> {};
 
@@ -387,7 +404,8 @@ TEST_P(AboutTest, BothWaysShowTheSameBoxAndReturnUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(About, AboutTest,
-                         ::testing::Values(AboutCase{"SobreThenOk", false, IDOK}, AboutCase{"SobreThenEsc", false, IDCANCEL},
+                         ::testing::Values(AboutCase{"SobreThenOk", false, IDOK},
+                                           AboutCase{"SobreThenEsc", false, IDCANCEL},
                                            AboutCase{"SobreThenCloseBox", false, 0},
                                            AboutCase{"SystemMenuThenOk", true, IDOK},
                                            AboutCase{"SystemMenuThenCloseBox", true, 0}),
