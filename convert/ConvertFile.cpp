@@ -2,8 +2,11 @@
 
 #include "Georeferencing.h"
 #include "Messages.h"
+#include "OutputFile.h"
 #include "PendingOutput.h"
+#include "RowMapper.h"
 #include "RowReader.h"
+#include "StripPipeline.h"
 
 #include "MessageBox.h"
 
@@ -141,7 +144,7 @@ private:
     CProgressCtrl& m_progress;
 };
 
-ConvertStatus ConvertRows(TIFF* input, TIFF* output, const ImageParameters& image, const MappingTable& mapping,
+ConvertStatus ConvertRows(TIFF* input, TIFF* output, const ImageParameters& image, const RowMapper& mapping,
                           CProgressCtrl& progress)
 {
     RowReader reader;
@@ -215,11 +218,22 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
 
     PendingOutput pending;
     PendingOutput::Result created = pending.Create(outputPath.Str(), inputPath.Str());
+    // Declared before the handle that writes through it, so that it outlives the handle.
+    std::unique_ptr<OutputFile> outputFile;
     TiffPtr output;
     if (created == PendingOutput::Result::Ok) {
-        output.reset(XTIFFFdOpen(pending.Descriptor(), pending.TemporaryPath().c_str(), OutputOpenMode(image, compression)));
-        if (output)
-            pending.DescriptorTaken();
+        const char* mode = OutputOpenMode(image, compression);
+        if (options.rowByRow) {
+            output.reset(XTIFFFdOpen(pending.Descriptor(), pending.TemporaryPath().c_str(), mode));
+            if (output)
+                pending.DescriptorTaken();
+        } else {
+            outputFile.reset(new (std::nothrow) OutputFile(pending.Descriptor()));
+            if (outputFile) {
+                pending.DescriptorTaken();
+                output.reset(outputFile->Open(pending.TemporaryPath().c_str(), mode));
+            }
+        }
     }
 
     SetProgressRange(progress, image.height);
@@ -235,14 +249,17 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
 
     CopyGeoreferencing(input.get(), output.get());
 
-    const MappingTable mapping(options.rule.value_or(ChooseMappingRule(inputPath.View())));
-    ConvertStatus status = ConvertRows(input.get(), output.get(), image, mapping, progress);
+    const RowMapper mapping(options.rule.value_or(ChooseMappingRule(inputPath.View())), !options.rowByRow);
+    std::optional<ConvertStatus> parallel;
+    if (!options.rowByRow)
+        parallel = ConvertRowsInParallel(input.get(), output.get(), mapping, progress);
+    ConvertStatus status = parallel ? *parallel : ConvertRows(input.get(), output.get(), image, mapping, progress);
     if (status != ConvertStatus::Ok)
         return status;
 
     // Written here rather than on close, where a failure could not be seen; also gives an
     // image without rows its directory.
-    if (!TIFFWriteDirectory(output.get()))
+    if (!TIFFWriteDirectory(output.get()) || (outputFile && !outputFile->Flush()))
         return ConvertStatus::WriteFailed;
     input.reset();
     output.reset();

@@ -25,6 +25,10 @@ const char* StatusMessage(ConvertStatus status);
 struct ConvertOptions {
     // The mapping rule; empty means the one chosen from the input path's letters.
     std::optional<MappingRule> rule;
+    // The plain loop: each row read, mapped and written by itself on the calling thread. The
+    // default spreads the work over the machine's cores for the common layouts and writes
+    // the same bytes; the plain loop is the reference the tests compare it with.
+    bool rowByRow = false;
 };
 
 // Runs the job and tells the caller how it ended, without showing anything. The output

@@ -1,0 +1,133 @@
+#include "OutputFile.h"
+
+#include <xtiffio.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+
+bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::uint64_t position)
+{
+    while (size > 0) {
+        ssize_t written = pwrite(descriptor, data, size, static_cast<off_t>(position));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        position += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+OutputFile::OutputFile(int descriptor)
+    : m_descriptor(descriptor), m_buffer(new (std::nothrow) std::uint8_t[kBufferSize])
+{
+    struct stat info;
+    if (fstat(descriptor, &info) == 0)
+        m_end = static_cast<std::uint64_t>(info.st_size);
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+}
+
+TIFF* OutputFile::Open(const char* name, const char* mode)
+{
+    XTIFFInitialize();
+    return TIFFClientOpen(name, mode, this, Read, Write, Seek, Close, Size, Map, Unmap);
+}
+
+bool OutputFile::Flush()
+{
+    if (m_buffered > 0 && !m_failed)
+        m_failed = !WriteAll(m_descriptor, m_buffer.get(), m_buffered, m_bufferStart);
+    m_buffered = 0;
+    return !m_failed;
+}
+
+bool OutputFile::WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size)
+{
+    if (m_failed)
+        return false;
+    bool continues = m_buffered > 0 && position == m_bufferStart + m_buffered;
+    if (m_buffer && continues && m_buffered + size <= kBufferSize) {
+        std::memcpy(m_buffer.get() + m_buffered, data, size);
+        m_buffered += size;
+        return true;
+    }
+    if (!Flush())
+        return false;
+    if (!m_buffer || size >= kBufferSize) {
+        m_failed = !WriteAll(m_descriptor, data, size, position);
+        return !m_failed;
+    }
+    std::memcpy(m_buffer.get(), data, size);
+    m_bufferStart = position;
+    m_buffered = size;
+    return true;
+}
+
+tmsize_t OutputFile::Read(thandle_t handle, void* data, tmsize_t size)
+{
+    auto* file = static_cast<OutputFile*>(handle);
+    if (!file->Flush() || size < 0)
+        return -1;
+    ssize_t got = pread(file->m_descriptor, data, static_cast<std::size_t>(size), static_cast<off_t>(file->m_position));
+    if (got > 0)
+        file->m_position += static_cast<std::uint64_t>(got);
+    return got;
+}
+
+tmsize_t OutputFile::Write(thandle_t handle, void* data, tmsize_t size)
+{
+    auto* file = static_cast<OutputFile*>(handle);
+    if (size < 0 || !file->WriteAt(file->m_position, static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)))
+        return -1;
+    file->m_position += static_cast<std::uint64_t>(size);
+    if (file->m_position > file->m_end)
+        file->m_end = file->m_position;
+    return size;
+}
+
+toff_t OutputFile::Seek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* file = static_cast<OutputFile*>(handle);
+    switch (whence) {
+    case SEEK_SET:
+        file->m_position = offset;
+        break;
+    case SEEK_CUR:
+        file->m_position += offset;
+        break;
+    case SEEK_END:
+        file->m_position = file->m_end + offset;
+        break;
+    default:
+        return static_cast<toff_t>(-1);
+    }
+    return file->m_position;
+}
+
+int OutputFile::Close(thandle_t handle)
+{
+    auto* file = static_cast<OutputFile*>(handle);
+    file->Flush();
+    int result = close(file->m_descriptor);
+    file->m_descriptor = -1;
+    return result;
+}
+
+toff_t OutputFile::Size(thandle_t handle) { return static_cast<OutputFile*>(handle)->m_end; }

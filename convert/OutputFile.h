@@ -1,0 +1,42 @@
+// The output's bytes on their way to the temporary file: libtiff writes a strip or a
+// directory entry at a time, and this gathers those small writes into large ones.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <memory>
+
+class OutputFile {
+public:
+    // Takes the descriptor; it is closed when the TIFF handle is.
+    explicit OutputFile(int descriptor);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // A TIFF handle writing through this file (the GeoTIFF tags registered), or nullptr.
+    TIFF* Open(const char* name, const char* mode);
+
+    // Writes what is gathered; false if any write to the file has failed.
+    bool Flush();
+
+private:
+    static tmsize_t Read(thandle_t handle, void* data, tmsize_t size);
+    static tmsize_t Write(thandle_t handle, void* data, tmsize_t size);
+    static toff_t Seek(thandle_t handle, toff_t offset, int whence);
+    static int Close(thandle_t handle);
+    static toff_t Size(thandle_t handle);
+    static int Map(thandle_t, void**, toff_t*) { return 0; }
+    static void Unmap(thandle_t, void*, toff_t) {}
+
+    bool WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size);
+
+    int m_descriptor;
+    std::uint64_t m_position = 0;
+    std::uint64_t m_end = 0; // the file's size, gathered bytes included
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::uint64_t m_bufferStart = 0;
+    std::size_t m_buffered = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,30 @@
+// The row mapping at the speed of the machine: the same values as MappingTable, computed
+// with integer vector arithmetic where the processor has it.
+#pragma once
+
+#include "SampleMapping.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class RowMapper {
+public:
+    explicit RowMapper(MappingRule rule, bool allowVectors = true);
+
+    // One pass from the input row into the output row; allocates nothing.
+    void MapRow(const std::int16_t* input, std::uint8_t* output, std::size_t width) const
+    {
+        m_kernel(m_table, input, output, width);
+    }
+
+    // True when a vector kernel serves this machine (for the benchmark's report).
+    bool Vectorized() const { return m_vectorized; }
+
+    using Kernel = void (*)(const MappingTable& table, const std::int16_t* input, std::uint8_t* output,
+                            std::size_t width);
+
+private:
+    MappingTable m_table;
+    Kernel m_kernel;
+    bool m_vectorized = false;
+};

@@ -1,0 +1,194 @@
+// The default conversion spreads rows over worker threads and writes whole strips; the
+// plain row loop is the reference. Both must write the same file byte for byte and send the
+// bar the same messages, on the calling thread, whatever the layout; and the vector row
+// mapping must agree with the rule's arithmetic on every sample.
+#include "ConvertFile.h"
+#include "HeadlessBackend.h"
+#include "RowMapper.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <thread>
+
+namespace {
+
+TEST(RowMapper, AgreesWithTheRuleOnEverySampleAndEveryAlignment)
+{
+    std::vector<std::int16_t> samples(65536 + 40);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<int>(i % 65536) - 32768);
+    for (MappingRule rule : {MappingRule::Index, MappingRule::Quality, MappingRule::Default}) {
+        RowMapper mapper(rule);
+        // Lengths and starting points that leave every remainder to the scalar tail.
+        for (std::size_t start : {0, 1, 7, 31}) {
+            std::size_t width = samples.size() - start - 5;
+            std::vector<std::uint8_t> out(width + 1, 0xA5);
+            mapper.MapRow(samples.data() + start, out.data(), width);
+            for (std::size_t i = 0; i < width; ++i)
+                ASSERT_EQ(out[i], MapSample(rule, samples[start + i])) << "sample " << samples[start + i];
+            EXPECT_EQ(out[width], 0xA5) << "written past the row";
+        }
+    }
+}
+
+// Samples with some structure, so that the codecs find runs and repeats to work on.
+std::vector<std::int16_t> FieldSamples(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::int16_t> samples;
+    samples.reserve(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            int value = static_cast<int>((x * 37 + y * 11) % 20000) - 10000;
+            if ((x / 7 + y / 5) % 9 == 0)
+                value = -3000;
+            if ((x * 2654435761u + y * 40503u) % 97 == 0)
+                value = static_cast<std::int16_t>((x * 7919 + y * 104729) & 0xFFFF);
+            samples.push_back(static_cast<std::int16_t>(value));
+        }
+    }
+    return samples;
+}
+
+struct Layout {
+    const char* name;
+    std::uint32_t width, height;
+    std::uint16_t compression;
+    std::optional<std::uint32_t> rowsPerStrip; // strips; empty: tiles below, or the library's choice
+    std::uint16_t predictor = 1;
+    bool bigEndian = false;
+    std::uint32_t tileWidth = 0, tileLength = 0;
+};
+
+void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+
+TestImage ImageOf(const Layout& layout)
+{
+    TestImage image;
+    image.width = layout.width;
+    image.height = layout.height;
+    image.samples = FieldSamples(layout.width, layout.height);
+    image.compression = layout.compression;
+    image.predictor = layout.predictor;
+    image.bigEndian = layout.bigEndian;
+    image.rowsPerStrip = layout.rowsPerStrip;
+    if (layout.tileWidth) {
+        image.tiled = true;
+        image.tileWidth = layout.tileWidth;
+        image.tileLength = layout.tileLength;
+    }
+    image.geoKeys = SetWgs84Keys;
+    image.tiepoints = {0, 0, 0, -50.0, 10.0, 0};
+    image.pixelScale = {0.002, 0.002, 0};
+    return image;
+}
+
+struct Outcome {
+    ConvertStatus status;
+    std::string bytes;
+    std::vector<RecordingProgressView::Message> messages;
+    bool allOnCallingThread = true;
+};
+
+// Records the bar's messages and checks that each comes from the thread that started the job.
+class ThreadCheckingView : public RecordingProgressView {
+public:
+    void OnProgressMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (std::this_thread::get_id() != m_caller)
+            m_foreign = true;
+        RecordingProgressView::OnProgressMessage(message, wParam, lParam);
+    }
+    bool Foreign() const { return m_foreign; }
+
+private:
+    std::thread::id m_caller = std::this_thread::get_id();
+    bool m_foreign = false;
+};
+
+Outcome Convert(const std::string& input, const std::string& output, bool rowByRow)
+{
+    ThreadCheckingView view;
+    CProgressCtrl progress;
+    progress.AttachView(&view);
+    CString path = output.c_str();
+    ConvertOptions options;
+    options.rowByRow = rowByRow;
+    Outcome run{RunConversion(input.c_str(), path, progress, options), "", {}, true};
+    run.bytes = ReadFileBytes(path.Str());
+    run.messages = view.Messages();
+    run.allOnCallingThread = !view.Foreign();
+    return run;
+}
+
+class SameFile : public testing::TestWithParam<Layout> {};
+
+TEST_P(SameFile, AsThePlainRowLoop)
+{
+    TempFolder folder;
+    const std::string input = folder / "MOD13Q1_NDVI.tif";
+    ASSERT_TRUE(WriteTestTiff(input, ImageOf(GetParam())));
+    HeadlessBackend backend;
+    ScopedBackend installed(backend);
+
+    Outcome plain = Convert(input, folder / "plain.tif", true);
+    Outcome fast = Convert(input, folder / "fast.tif", false);
+    ASSERT_EQ(plain.status, ConvertStatus::Ok);
+    ASSERT_EQ(fast.status, ConvertStatus::Ok);
+    ASSERT_FALSE(plain.bytes.empty());
+    EXPECT_TRUE(fast.bytes == plain.bytes) << "the files differ (" << fast.bytes.size() << " and " << plain.bytes.size()
+                                           << " bytes)";
+    EXPECT_EQ(fast.messages, plain.messages);
+    EXPECT_TRUE(fast.allOnCallingThread);
+    EXPECT_EQ(fast.messages.size(), GetParam().height + 3u); // step, range, a step per row, position 0
+}
+
+constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW, kDeflate = COMPRESSION_ADOBE_DEFLATE,
+                        kZip = COMPRESSION_DEFLATE, kPackBits = COMPRESSION_PACKBITS;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SameFile,
+    testing::Values(Layout{"none_strips_of_one_row", 301, 97, kNone, 1},
+                    Layout{"none_many_rows", 300, 200, kNone, 13},
+                    Layout{"none_single_strip_chopped_by_the_library", 1200, 40, kNone, 40},
+                    Layout{"none_odd_width_big_endian", 333, 70, kNone, 4, 1, true},
+                    Layout{"deflate_strips_of_one_row", 257, 120, kDeflate, 1},
+                    Layout{"deflate_last_strip_of_one_row", 300, 161, kDeflate, 16},
+                    Layout{"deflate_single_strip", 200, 150, kDeflate, 150},
+                    Layout{"deflate_old_code_predictor", 211, 90, kZip, 8, 2},
+                    Layout{"lzw_predictor_many_rows", 1001, 130, kLzw, 16, 2},
+                    Layout{"lzw_predictor_big_endian", 500, 77, kLzw, 3, 2, true},
+                    Layout{"lzw_one_column", 1, 300, kLzw, 7},
+                    Layout{"packbits", 250, 90, kPackBits, 5},
+                    Layout{"lzw_tiles_not_dividing_the_image", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128},
+                    Layout{"none_tiles_big_endian", 90, 70, kNone, std::nullopt, 1, true, 32, 96},
+                    Layout{"deflate_tiles_predictor", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48},
+                    Layout{"deflate_small_tiles_one_output_strip", 28, 14, kDeflate, std::nullopt, 1, false, 16, 16},
+                    Layout{"lzw_tiles_strips_across_tile_rows", 2400, 100, kLzw, std::nullopt, 1, false, 256, 32}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// A strip the workers cannot decode is read again by the plain path on the job's thread: the
+// job fails the same way, after the same steps of the bar.
+TEST(SameFailure, AsThePlainRowLoop)
+{
+    TempFolder folder;
+    const std::string input = folder / "MOD13Q1_NDVI.tif";
+    Layout layout{"", 400, 120, kDeflate, 4};
+    ASSERT_TRUE(WriteTestTiff(input, ImageOf(layout)));
+    std::string bytes = ReadFileBytes(input);
+    for (std::size_t k = bytes.size() / 2; k < bytes.size() / 2 + 64; ++k)
+        bytes[k] = static_cast<char>(k * 31);
+    ASSERT_TRUE(WriteFileBytes(input, bytes));
+    HeadlessBackend backend;
+    ScopedBackend installed(backend);
+
+    Outcome plain = Convert(input, folder / "plain.tif", true);
+    Outcome fast = Convert(input, folder / "fast.tif", false);
+    EXPECT_EQ(plain.status, ConvertStatus::ReadFailed);
+    EXPECT_EQ(fast.status, plain.status);
+    EXPECT_EQ(fast.messages, plain.messages);
+    EXPECT_TRUE(fast.bytes.empty());
+}
+
+} // namespace
