@@ -251,7 +251,7 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
 
     const RowMapper mapping(options.rule.value_or(ChooseMappingRule(inputPath.View())), !options.rowByRow);
     std::optional<ConvertStatus> parallel;
-    if (!options.rowByRow)
+    if (!options.rowByRow && std::uint64_t{image.width} * image.height >= options.parallelFromSamples)
         parallel = ConvertRowsInParallel(input.get(), output.get(), mapping, progress);
     ConvertStatus status = parallel ? *parallel : ConvertRows(input.get(), output.get(), image, mapping, progress);
     if (status != ConvertStatus::Ok)

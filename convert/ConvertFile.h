@@ -6,6 +6,7 @@
 #include "ProgressCtrl.h"
 #include "SampleMapping.h"
 
+#include <cstdint>
 #include <optional>
 
 enum class ConvertStatus {
@@ -29,6 +30,9 @@ struct ConvertOptions {
     // default spreads the work over the machine's cores for the common layouts and writes
     // the same bytes; the plain loop is the reference the tests compare it with.
     bool rowByRow = false;
+    // Images with fewer samples take the plain loop too: starting the workers would cost
+    // more than they save.
+    std::uint64_t parallelFromSamples = std::uint64_t{1} << 20;
 };
 
 // Runs the job and tells the caller how it ended, without showing anything. The output

@@ -115,6 +115,7 @@ Outcome Convert(const std::string& input, const std::string& output, bool rowByR
     CString path = output.c_str();
     ConvertOptions options;
     options.rowByRow = rowByRow;
+    options.parallelFromSamples = 0; // the small images here take the parallel path too
     Outcome run{RunConversion(input.c_str(), path, progress, options), "", {}, true};
     run.bytes = ReadFileBytes(path.Str());
     run.messages = view.Messages();
