@@ -28,7 +28,7 @@ constexpr std::size_t kTaskInputBytes = 64 * 1024;
 // a row at a time.
 constexpr std::uint64_t kLargestPiece = 4 * 1024 * 1024;
 // What the tasks in flight, with their codecs' state, may take beyond the tile row.
-constexpr std::size_t kWorkMemory = 3 * 1024 * 1024;
+constexpr std::size_t kWorkMemory = 3300 * 1024;
 
 // ---------------------------------------------------------------------------------------
 // In-memory files for the library's handles.
@@ -433,15 +433,16 @@ bool Pipeline::Prepare()
         return false;
 
     // Tasks in flight: as many as there are threads, within the memory allowed for them.
+    // The codecs' shares are what heaptrack shows for one handle of each.
     std::size_t perTask = 2 * kTaskInputBytes;
     if (m_out.compression == COMPRESSION_LZW)
-        perTask += 160 * 1024;
+        perTask += 240 * 1024;
     else if (m_out.compression != COMPRESSION_NONE)
-        perTask += 600 * 1024; // zlib's and libdeflate's compressors
+        perTask += 850 * 1024; // zlib's and libdeflate's compressors, both set up by the library
     if (m_in.compression == COMPRESSION_LZW)
-        perTask += 130 * 1024;
+        perTask += 290 * 1024;
     else if (m_in.compression != COMPRESSION_NONE)
-        perTask += 48 * 1024;
+        perTask += 60 * 1024;
     m_inFlight = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(kWorkMemory / perTask, m_pool->Size())));
     m_tasks.resize(m_inFlight);
 
