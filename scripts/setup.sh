@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
     gdal-bin libtiff-tools geotiff-bin
-    valgrind
+    valgrind python3
 )
 if [[ "${PARDOVEX_BENCH:-0}" == 1 ]]; then
     packages+=(libbenchmark-dev hyperfine parallel heaptrack linux-perf time)

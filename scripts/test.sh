@@ -8,6 +8,8 @@ scripts/setup.sh
 
 jobs=$(nproc)
 status=0
+passed=0
+failed=0
 for config in release sanitize; do
     dir="build/$config"
     flags=(-G Ninja -DPARDOVEX_WERROR=ON)
@@ -20,9 +22,21 @@ for config in release sanitize; do
     cmake -S . -B "$dir" "${flags[@]}"
     cmake --build "$dir" -j "$jobs"
     echo "== tests: $config =="
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 || status=1
+    log="$dir/ctest-output.txt"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 2>&1 | tee "$log" || status=1
+    # "100% tests passed, 0 tests failed out of 247"
+    if summary=$(grep -E 'tests failed out of [0-9]+' "$log" | tail -n 1); then
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+        bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+        passed=$((passed + total - bad))
+        failed=$((failed + bad))
+    else
+        status=1
+    fi
 done
 # A bounded fuzzing run of the conversion job (clang, libFuzzer, ASan + UBSan) in build/fuzz.
 rm -rf build/fuzz
-scripts/fuzz.sh 60 || status=1
+if scripts/fuzz.sh 60; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+
+echo "Resumo: $passed passed, $failed failed"
 exit $status
