@@ -9,6 +9,17 @@ constexpr double kScale = 0.0001;
 constexpr std::uint16_t kQualityMask = 0x000C;
 constexpr int kQualityShift = 3;
 
+// Truncation toward zero, kept within 0..255.
+std::uint8_t TruncateToByte(double value)
+{
+    double truncated = std::trunc(value);
+    if (truncated < 0.0)
+        return 0;
+    if (truncated > 255.0)
+        return 255;
+    return static_cast<std::uint8_t>(truncated);
+}
+
 // Every step rounds to double: the build turns floating-point contraction off, because a
 // fused multiply-add would change results (-2000 would give 101 instead of 102).
 std::uint8_t IndexSample(std::int16_t sample)
@@ -18,14 +29,9 @@ std::uint8_t IndexSample(std::int16_t sample)
     double value = static_cast<double>(sample) * kScale;
     value = value + 1.0;
     value = value * 127.5;
-    double truncated = std::trunc(value);
     // Beyond -10078..10078 the formula leaves 0..255; clamp rather than wrap, so that
     // fill values such as 32767 stay at the top and do not turn into mid-range values.
-    if (truncated < 0.0)
-        return 0;
-    if (truncated > 255.0)
-        return 255;
-    return static_cast<std::uint8_t>(truncated);
+    return TruncateToByte(value);
 }
 
 std::uint8_t DefaultSample(std::int16_t sample)
@@ -37,12 +43,7 @@ std::uint8_t DefaultSample(std::int16_t sample)
     double value = static_cast<double>(sample) * kScale;
     value = value + 0.01;
     value = value * 255.0;
-    double truncated = std::trunc(value);
-    if (truncated < 0.0)
-        return 0;
-    if (truncated > 255.0)
-        return 255;
-    return static_cast<std::uint8_t>(truncated);
+    return TruncateToByte(value);
 }
 
 std::uint8_t QualitySample(std::int16_t sample)
