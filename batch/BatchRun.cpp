@@ -184,13 +184,23 @@ private:
             m_wake.wait_for(lock, std::chrono::milliseconds(200));
             if (m_finished)
                 break;
-            std::string line = "[" + std::to_string(m_done) + "/" + std::to_string(m_items.size()) + "]";
+            // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + string
+            // temporaries, wrongly.
+            std::string line = "[";
+            line += std::to_string(m_done);
+            line += '/';
+            line += std::to_string(m_items.size());
+            line += ']';
             for (const auto& item : m_items) {
                 if (!item->running.load())
                     continue;
                 int rows = item->rows.load();
                 int percent = rows > 0 ? static_cast<int>(100LL * item->rowsDone.load() / rows) : 0;
-                line += " " + FileNameOf(item->input) + " " + std::to_string(percent) + "%";
+                line += ' ';
+                line += FileNameOf(item->input);
+                line += ' ';
+                line += std::to_string(percent);
+                line += '%';
                 if (line.size() > 160)
                     break;
             }

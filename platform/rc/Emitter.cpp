@@ -128,8 +128,14 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
             out << "};\n";
         }
         const auto version = [](const std::uint16_t(&parts)[4]) {
-            return "{" + std::to_string(parts[0]) + ", " + std::to_string(parts[1]) + ", " + std::to_string(parts[2]) +
-                   ", " + std::to_string(parts[3]) + "}";
+            // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + string.
+            std::string text(1, '{');
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0)
+                    text += ", ";
+                text += std::to_string(parts[i]);
+            }
+            return text + '}';
         };
         out << "\nconst VersionInfoResource kVersionInfo = {\n"
             << "    .fileVersion = " << version(v.fileVersion) << ",\n"

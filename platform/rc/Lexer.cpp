@@ -163,7 +163,7 @@ bool Lexer::Next(Token& out, bool inDirective, bool lenient)
         if (c == '#' && lineStart && !inDirective) {
             ++m_pos;
             out.kind = TokenKind::Punct;
-            out.text = "#";
+            out.text.assign(1, '#'); // not = "#": GCC 12 at -O3 warns (-Wrestrict) on that, wrongly
             m_startsDirective = true;
             return true;
         }

@@ -31,9 +31,13 @@ std::string Quote(const std::string& text)
 RunResult RunCompiler(const TempFolder& folder, const std::vector<std::string>& args)
 {
     std::string command = Quote(PARDOVEX_RC_PATH);
-    for (const std::string& arg : args)
-        command += " " + Quote(arg);
-    command += " >/dev/null 2>" + Quote(folder / "stderr.txt");
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on " " + string, wrongly.
+    for (const std::string& arg : args) {
+        command += ' ';
+        command += Quote(arg);
+    }
+    command += " >/dev/null 2>";
+    command += Quote(folder / "stderr.txt");
     const int status = std::system(command.c_str());
     RunResult result;
     result.exited = status != -1 && WIFEXITED(status);
