@@ -173,6 +173,9 @@ public:
         }
         m_file.position = 0;
         m_tiff.reset(OpenMemory("rm", m_file, m_reports));
+        m_deflateStrips = !coding.tiled && (coding.compression == COMPRESSION_DEFLATE ||
+                                            coding.compression == COMPRESSION_ADOBE_DEFLATE);
+        m_rowBytes = std::size_t{coding.width} * 2;
         return m_tiff != nullptr;
     }
 
@@ -183,6 +186,13 @@ public:
     {
         m_reports.warnings = warnings;
         std::memset(output, 0, outputSize);
+        // The library inflates a strip with libdeflate when it is asked for the whole strip
+        // at once, and with zlib row by row otherwise; the two differ on damaged data (a
+        // strip holding more rows than it should loses its last bytes to libdeflate). The
+        // plain path reads a row at a time, which is the whole strip only for one-row strips.
+        if (m_deflateStrips)
+            TIFFSetField(m_tiff.get(), TIFFTAG_DEFLATE_SUBCODEC,
+                         outputSize > m_rowBytes ? DEFLATE_SUBCODEC_ZLIB : DEFLATE_SUBCODEC_LIBDEFLATE);
         // Nothing is written to the input bytes: bit reversal, the one change the call may
         // make, is refused for these inputs.
         int ok = TIFFReadFromUserBuffer(m_tiff.get(), piece, const_cast<std::uint8_t*>(raw),
@@ -195,6 +205,8 @@ private:
     MemoryFile m_file;
     Reports m_reports;
     TiffPtr m_tiff;
+    bool m_deflateStrips = false;
+    std::size_t m_rowBytes = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -356,7 +368,6 @@ private:
     std::condition_variable m_changed;
     unsigned m_running = 0;
     std::vector<std::unique_ptr<Decoder>> m_decoders;
-    bool m_decoderFailed = false;
 };
 
 bool IsCodecForPipeline(std::uint16_t compression)

@@ -65,6 +65,11 @@ int main(int argc, char** argv)
         {"one-pixel", Image(1, 1)},
         {"one-row", Image(300, 1)},
         {"one-column", Image(1, 40, [](TestImage& i) { i.rowsPerStrip = 7; })},
+        // Layouts the worker threads take: many strips, and tile rows that output strips divide.
+        {"lzw-predictor-strips-of-one-row", Image(24, 30, [](TestImage& i) { i.compression = COMPRESSION_LZW; i.predictor = 2; i.rowsPerStrip = 1; })},
+        {"big-endian-deflate-strips", Image(20, 12, [](TestImage& i) { i.bigEndian = true; i.compression = COMPRESSION_ADOBE_DEFLATE; i.rowsPerStrip = 3; })},
+        {"tiles-lzw-one-tile-row", Image(100, 16, [](TestImage& i) { i.tiled = true; i.compression = COMPRESSION_LZW; })},
+        {"tiles-deflate-predictor-two-tile-rows", Image(256, 40, [](TestImage& i) { i.tiled = true; i.tileLength = 32; i.compression = COMPRESSION_ADOBE_DEFLATE; i.predictor = 2; })},
     };
     int failures = 0;
     for (const Seed& seed : seeds) {
