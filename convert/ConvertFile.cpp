@@ -147,9 +147,12 @@ private:
 ConvertStatus ConvertRows(TIFF* input, TIFF* output, const ImageParameters& image, const RowMapper& mapping,
                           CProgressCtrl& progress)
 {
+    // The reader first: it refuses absurd widths before the output row is asked for.
     RowReader reader;
+    if (!reader.Open(input, image.width))
+        return ConvertStatus::OpenInputFailed;
     std::unique_ptr<std::uint8_t[]> outputRow(new (std::nothrow) std::uint8_t[image.width ? image.width : 1]);
-    if (!outputRow || !reader.Open(input, image.width))
+    if (!outputRow)
         return ConvertStatus::OpenInputFailed;
 
     for (std::uint32_t row = 0; row < image.height; ++row) {
