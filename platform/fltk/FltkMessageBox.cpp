@@ -22,12 +22,12 @@ constexpr int kAbort = 3;
 constexpr int kRetry = 4;
 constexpr int kIgnore = 5;
 
-struct ButtonSpec {
+struct ButtonChoice {
     const char* label;
     int result;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type)
+std::vector<ButtonChoice> ButtonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -131,7 +131,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     constexpr int buttonH = 23;
     constexpr int buttonGap = 6;
 
-    std::vector<ButtonSpec> buttons = ButtonsOf(type);
+    std::vector<ButtonChoice> buttons = ButtonsOf(type);
     UINT icon = type & MB_ICONMASK;
     std::string label = LabelText(text.GetString());
 
@@ -156,7 +156,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     int h = margin + contentH + margin + buttonH + margin;
 
     bool hasCancel =
-        std::any_of(buttons.begin(), buttons.end(), [](const ButtonSpec& b) { return b.result == IDCANCEL; });
+        std::any_of(buttons.begin(), buttons.end(), [](const ButtonChoice& b) { return b.result == IDCANCEL; });
     int escapeResult = hasCancel ? IDCANCEL : (buttons.size() == 1 ? buttons.front().result : 0);
     MessageWindow window(w, h, escapeResult);
     window.copy_label(caption.GetString());
@@ -170,12 +170,12 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     message->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
     int buttonX = (w - buttonsW) / 2;
     Fl_Button* first = nullptr;
-    for (const ButtonSpec& spec : buttons) {
+    for (const ButtonChoice& choice : buttons) {
         auto* button = new Fl_Button(buttonX, h - margin - buttonH, buttonW, buttonH);
-        button->copy_label(spec.label);
+        button->copy_label(choice.label);
         button->labelfont(FL_HELVETICA);
         button->labelsize(fontSize);
-        button->argument(spec.result);
+        button->argument(choice.result);
         button->callback([](Fl_Widget* source, void*) {
             static_cast<MessageWindow*>(source->window())->Finish(static_cast<int>(source->argument()));
         });
