@@ -19,7 +19,10 @@ work=$3
 rm -rf "$work"
 mkdir -p "$work"
 input="$work/MOD13Q1.A2024001.h13v10.250m_16_days_NDVI.tif"
-output_typed="$work/saída_NDVI"
+# ASCII only: XTEST types a non-ASCII letter by remapping a spare key, and under load that
+# letter is sometimes lost on the way. Accented texts are the dialog's own labels, which the
+# screenshots show.
+output_typed="$work/saida_NDVI"
 "$sample" "$input" >/dev/null
 
 pids=()
