@@ -2,21 +2,25 @@
 
 #include "ConvertFile.h"
 #include "PendingOutput.h"
+#include "SignalCleanup.h"
+#include "TerminalText.h"
 
 #include <tiffio.h>
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -45,27 +49,6 @@ private:
     BatchItem& m_item;
 };
 
-// A path (or a report naming one) as one line: control characters, such as a newline in a
-// file name, are written as escapes.
-std::string ForOneLine(const std::string& path)
-{
-    std::string text;
-    for (unsigned char c : path) {
-        if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\t') {
-            text += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            text += escape;
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
-    return text;
-}
-
 // The TIFF library's reports as its own handlers print them, but each in one write, so that
 // the reports of jobs on other threads cannot break them, or the lines naming failed files.
 void ReportWholeLine(const char* module, const char* kind, const char* format, va_list arguments)
@@ -75,7 +58,7 @@ void ReportWholeLine(const char* module, const char* kind, const char* format, v
     if (used < 0 || static_cast<std::size_t>(used) >= sizeof line)
         used = 0;
     std::vsnprintf(line + used, sizeof line - used, format, arguments);
-    std::string text = ForOneLine(line) + ".\n";
+    std::string text = ForTerminal(line) + ".\n";
     ssize_t written = write(STDERR_FILENO, text.data(), text.size());
     (void)written; // nothing to do about a closed standard error stream
 }
@@ -90,45 +73,14 @@ void ReportLibraryWarning(const char* module, const char* format, va_list argume
     ReportWholeLine(module, "Warning, ", format, arguments);
 }
 
-// Interrupted (Ctrl+C, kill, a closed terminal), the process ends as the signal would, but
-// first removes the temporary files of the conversions under way. The signals go to a
-// thread of their own (sigwait), so the removal runs outside any signal handler. Signals
-// that the process was started with ignored stay ignored.
-void EndCleanlyOnSignals()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sigset_t signals;
-        sigemptyset(&signals);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            struct sigaction current;
-            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-                sigaddset(&signals, signal);
-        }
-        // Every thread started from here on inherits the mask.
-        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        std::thread([signals] {
-            int signal = 0;
-            if (sigwait(&signals, &signal) != 0)
-                return;
-            PendingOutput::AbandonAll();
-            std::signal(signal, SIG_DFL);
-            sigset_t only;
-            sigemptyset(&only);
-            sigaddset(&only, signal);
-            pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-            raise(signal);
-        }).detach();
-    });
-}
-
 std::string FileNameOf(const std::string& path)
 {
     std::string::size_type end = path.find_last_not_of('/');
     if (end == std::string::npos)
         return path;
     std::string::size_type start = path.find_last_of('/', end);
-    return path.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return path.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 class Reporter {
@@ -159,9 +111,11 @@ public:
         ++m_done;
         if (status != ConvertStatus::Ok || !item.refusal.empty()) {
             ++m_failed;
-            std::fprintf(stderr, "pardovex-batch: %s: %s\n", ForOneLine(item.input).c_str(), message);
+            std::fprintf(stderr, "pardovex-batch: %s: %s\n", ForTerminal(item.input).c_str(),
+                         ForTerminal(message).c_str());
         } else if (!m_quiet) {
-            std::printf("%s -> %s\n", ForOneLine(item.input).c_str(), ForOneLine(item.output.Str()).c_str());
+            // A closed standard output fails here without ending the batch: its results are the files.
+            std::printf("%s -> %s\n", ForTerminal(item.input).c_str(), ForTerminal(item.output.Str()).c_str());
             std::fflush(stdout);
         }
     }
@@ -197,7 +151,7 @@ private:
                 int rows = item->rows.load();
                 int percent = rows > 0 ? static_cast<int>(100LL * item->rowsDone.load() / rows) : 0;
                 line += ' ';
-                line += FileNameOf(item->input);
+                line += ForTerminal(FileNameOf(item->input));
                 line += ' ';
                 line += std::to_string(percent);
                 line += '%';
@@ -222,22 +176,79 @@ private:
     int m_failed = 0;
 };
 
+std::string FolderOf(const std::string& path)
+{
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links at the end of path, dangling ones too, as the output's commit does,
+// to the file a write would replace. Stops on a loop: that output then fails by itself.
+std::string FinalTarget(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        char target[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            break;
+        std::string next(target, static_cast<std::size_t>(length));
+        if (next.front() != '/' && path.find('/') != std::string::npos)
+            next = FolderOf(path) + "/" + next;
+        path = next;
+    }
+    return path;
+}
+
+// The file a path names: device and inode where it exists, else the real path of its folder
+// and its name, so that two spellings of one file compare equal.
+using FileKey = std::tuple<bool, dev_t, ino_t, std::string>;
+
+FileKey KeyOf(const std::string& path)
+{
+    std::string target = FinalTarget(path);
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0)
+        return {true, info.st_dev, info.st_ino, ""};
+    char* folder = realpath(FolderOf(target).c_str(), nullptr);
+    if (!folder)
+        return {false, 0, 0, target};
+    std::string resolved = folder;
+    std::free(folder);
+    return {false, 0, 0, resolved + "/" + target.substr(target.find_last_of('/') + 1)};
+}
+
+// Decides every output before the first file converts: no two inputs may land on one file,
+// and no output may be, or link to, another input of the batch (its own input the job
+// refuses by itself).
 std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 {
     std::vector<std::unique_ptr<BatchItem>> items;
-    std::set<std::string> outputs;
-    for (const std::string& input : options.inputs) {
+    std::vector<FileKey> inputKeys;
+    std::map<FileKey, std::size_t> inputs;
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        inputKeys.push_back(KeyOf(options.inputs[i]));
+        inputs.emplace(inputKeys.back(), i);
+    }
+    std::map<FileKey, std::size_t> outputs;
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
         auto item = std::make_unique<BatchItem>();
         item->input = input;
-        if (options.outputFolder.empty()) {
-            item->output = options.output;
-        } else {
-            item->output = options.outputFolder + "/" + FileNameOf(input);
-            // Two inputs of the same name would overwrite each other's output.
-            CString completed = item->output;
-            CompleteOutputPath(completed);
-            if (!outputs.insert(completed.Str()).second)
-                item->refusal = "outro arquivo de entrada já é gravado em " + completed.Str();
+        item->output = options.outputFolder.empty() ? options.output : options.outputFolder + "/" + FileNameOf(input);
+        CString completed = item->output;
+        CompleteOutputPath(completed);
+        FileKey output = KeyOf(completed.Str());
+        auto sameAsInput = inputs.find(output);
+        if (sameAsInput != inputs.end() && inputKeys[i] != output) {
+            item->refusal =
+                "a saída " + completed.Str() + " é o arquivo de entrada " + options.inputs[sameAsInput->second];
+        } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
+            item->refusal = "a saída " + completed.Str() + " é a mesma de " + items[earlier->second]->input;
         }
         items.push_back(std::move(item));
     }
@@ -248,7 +259,7 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 
 int RunBatch(const BatchOptions& options)
 {
-    EndCleanlyOnSignals();
+    RemoveTemporaryFilesOnSignals();
     std::vector<std::unique_ptr<BatchItem>> items = PlanItems(options);
     unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     if (workers > items.size())

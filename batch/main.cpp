@@ -2,6 +2,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "ConvertFile.h"
+#include "TerminalText.h"
 
 #include <clocale>
 #include <cstdio>
@@ -12,7 +13,8 @@ int main(int argc, char** argv)
     BatchOptions options;
     std::string error;
     if (ParseBatchOptions(argc, argv, options, error) != ParseResult::Ok) {
-        std::fprintf(stderr, "pardovex-batch: %s\nUse 'pardovex-batch --help' para ver as opções.\n", error.c_str());
+        std::fprintf(stderr, "pardovex-batch: %s\nUse 'pardovex-batch --help' para ver as opções.\n",
+                     ForTerminal(error).c_str());
         return 2;
     }
     if (options.help) {

@@ -18,3 +18,12 @@ bool Diagnostics::Error(const std::string& file, const std::string& message)
     }
     return false;
 }
+
+const std::string* Diagnostics::FileName(const std::string& name)
+{
+    for (const std::string& known : m_fileNames)
+        if (known == name)
+            return &known;
+    m_fileNames.push_back(name);
+    return &m_fileNames.back();
+}

@@ -2,10 +2,11 @@
 // the first error: later ones tend to be its consequences.
 #pragma once
 
+#include <deque>
 #include <string>
 
 struct Location {
-    const std::string* file = nullptr; // owned by the preprocessor, stable for the run
+    const std::string* file = nullptr; // owned by the Diagnostics, stable for the run
     int line = 0;
 };
 
@@ -20,7 +21,11 @@ public:
     bool Failed() const { return m_failed; }
     const std::string& Message() const { return m_message; }
 
+    // A file name that lives as long as this object, for the locations that point at it.
+    const std::string* FileName(const std::string& name);
+
 private:
     bool m_failed = false;
     std::string m_message;
+    std::deque<std::string> m_fileNames;
 };

@@ -1,6 +1,9 @@
 #include "IconFile.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -40,4 +43,18 @@ std::string CheckIconFile(const std::vector<unsigned char>& bytes)
             return "has image " + std::to_string(i + 1) + " that is neither a bitmap nor a PNG";
     }
     return {};
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    contents = buffer.str();
+    return !in.bad();
 }

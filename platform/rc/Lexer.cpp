@@ -1,6 +1,7 @@
 #include "Lexer.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -77,12 +78,7 @@ bool IsValidUtf8(const std::string& bytes)
     return true;
 }
 
-Lexer::Lexer(const std::string& text, const std::string* file, Diagnostics& diag)
-    : m_text(text), m_file(file), m_diag(diag)
-{
-    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        m_pos = 3;
-}
+Lexer::Lexer(const std::string& text, Diagnostics& diag) : m_text(text), m_diag(diag) {}
 
 int Lexer::Peek(std::size_t ahead) const
 {
@@ -90,99 +86,126 @@ int Lexer::Peek(std::size_t ahead) const
     return at < m_text.size() ? static_cast<unsigned char>(m_text[at]) : -1;
 }
 
-void Lexer::SkipSpaceAndComments(bool inDirective, bool& sawSpace, bool& ok)
+void Lexer::SkipLine()
 {
-    for (;;) {
-        const int c = Peek();
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            ++m_pos;
-            sawSpace = true;
-        } else if (c == '\n') {
-            if (inDirective)
-                return;
-            ++m_pos;
-            ++m_line;
-            m_atLineStart = true;
-            sawSpace = true;
-        } else if (c == '\\' && inDirective && (Peek(1) == '\n' || (Peek(1) == '\r' && Peek(2) == '\n'))) {
-            m_pos += Peek(1) == '\n' ? 2 : 3;
-            ++m_line;
-            sawSpace = true;
-        } else if (c == '/' && Peek(1) == '/') {
-            while (Peek() != -1 && Peek() != '\n')
-                ++m_pos;
-            sawSpace = true;
-        } else if (c == '/' && Peek(1) == '*') {
-            const Location start = Here();
-            m_pos += 2;
-            while (Peek() != -1 && !(Peek() == '*' && Peek(1) == '/')) {
-                if (Peek() == '\n')
-                    ++m_line;
-                ++m_pos;
-            }
-            if (Peek() == -1) {
-                ok = m_diag.Error(start, "comment is not closed (missing '*/')");
-                return;
-            }
-            m_pos += 2;
-            sawSpace = true;
-        } else {
-            return;
-        }
-    }
+    while (Peek() != -1 && Peek() != '\n')
+        ++m_pos;
 }
 
-bool Lexer::Next(Token& out, bool inDirective, bool lenient)
+void Lexer::SkipBlanks()
+{
+    while (Peek() == ' ' || Peek() == '\t')
+        ++m_pos;
+}
+
+// "# 12 "dir/name.h" 1": the next line is line 12 of that file. The preprocessor writes
+// '\\' and '"' in the name after a backslash, and a newline as "\\n".
+void Lexer::LineMarker()
+{
+    int line = 0;
+    for (; IsDigit(Peek()) && line < 100000000; ++m_pos)
+        line = line * 10 + (Peek() - '0');
+    SkipBlanks();
+    if (Peek() == '"') {
+        std::string name;
+        for (++m_pos; Peek() != -1 && Peek() != '"' && Peek() != '\n'; ++m_pos) {
+            int c = Peek();
+            if (c == '\\' && Peek(1) != -1 && Peek(1) != '\n') {
+                ++m_pos;
+                c = Peek() == 'n' ? '\n' : Peek();
+            }
+            name += static_cast<char>(c);
+        }
+        m_file = m_diag.FileName(name);
+        const std::string ext = std::filesystem::path(name).extension().string();
+        m_inHeader = ext == ".h" || ext == ".hpp" || ext == ".hh" || ext == ".c";
+    }
+    SkipLine();
+    if (Peek() == '\n')
+        ++m_pos;
+    m_line = line;
+    m_atLineStart = true;
+}
+
+std::string Lexer::WordAt(std::size_t at) const
+{
+    std::size_t end = at;
+    while (end < m_text.size() && IsIdentChar(static_cast<unsigned char>(m_text[end])))
+        ++end;
+    return m_text.substr(at, end - at);
+}
+
+// At the start of a line: line markers, pragmas and the text of headers. True when it
+// produced a token.
+bool Lexer::LineStart(Token& out)
+{
+    if (Peek() != '#') {
+        if (m_inHeader)
+            SkipLine();
+        return false;
+    }
+    const Location where = Here();
+    ++m_pos;
+    SkipBlanks();
+    if (IsDigit(Peek())) {
+        LineMarker();
+        return false;
+    }
+    const bool pragma = WordAt(m_pos) == "pragma";
+    if (pragma) {
+        m_pos += 6;
+        SkipBlanks();
+    }
+    if (m_inHeader || !pragma || WordAt(m_pos) != "code_page") {
+        SkipLine(); // #ident, and the pragmas of other tools
+        return false;
+    }
+    m_inPragma = true;
+    out = Token{};
+    out.kind = TokenKind::Punct;
+    out.text = "#pragma";
+    out.where = where;
+    return true;
+}
+
+bool Lexer::Next(Token& out)
 {
     for (;;) {
-        bool sawSpace = m_atLineStart;
-        bool ok = true;
-        SkipSpaceAndComments(inDirective, sawSpace, ok);
-        if (!ok)
-            return false;
+        if (m_atLineStart) {
+            m_atLineStart = false;
+            if (LineStart(out))
+                return true;
+            if (m_atLineStart)
+                continue; // a line marker, which ends its own line
+        }
+        while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\f' || Peek() == '\v')
+            ++m_pos;
 
         out = Token{};
         out.where = Here();
-        out.spaceBefore = sawSpace;
-        m_startsDirective = false;
-        const bool lineStart = m_atLineStart;
-        m_atLineStart = false;
-
         const int c = Peek();
-        if (c == -1) {
-            out.kind = inDirective ? TokenKind::EndOfLine : TokenKind::EndOfFile;
-            return true;
-        }
-        if (c == '\n') { // only reached inside a directive
-            ++m_pos;
-            ++m_line;
-            m_atLineStart = true;
-            out.kind = TokenKind::EndOfLine;
-            return true;
-        }
-        if (c == '#' && lineStart && !inDirective) {
-            ++m_pos;
-            out.kind = TokenKind::Punct;
-            out.text.assign(1, '#'); // not = "#": GCC 12 at -O3 warns (-Wrestrict) on that, wrongly
-            m_startsDirective = true;
-            return true;
+        if (c == '\n' || c == -1) {
+            if (c == '\n') {
+                ++m_pos;
+                ++m_line;
+                m_atLineStart = true;
+            }
+            if (m_inPragma) {
+                m_inPragma = false;
+                out.kind = TokenKind::EndOfLine;
+                return true;
+            }
+            if (c == -1)
+                return true; // EndOfFile
+            continue;
         }
         if (c == '"' || (c == 'L' && Peek(1) == '"')) {
             if (c == 'L')
                 ++m_pos;
-            if (!LexString(out, lenient))
-                return false;
-            if (out.kind == TokenKind::EndOfFile) // a broken string in lenient mode
-                continue;
-            return true;
+            return LexString(out);
         }
-        if (IsDigit(c)) {
-            if (LexNumber(out, !lenient))
-                return true;
-            if (lenient)
-                continue;
-            return false;
-        }
+        if (IsDigit(c))
+            return LexNumber(out);
         if (IsIdentStart(c)) {
             const std::size_t start = m_pos;
             while (IsIdentChar(Peek()))
@@ -206,13 +229,11 @@ bool Lexer::Next(Token& out, bool inDirective, bool lenient)
             out.text = std::string(1, static_cast<char>(c));
             return true;
         }
-        ++m_pos;
-        if (!lenient)
-            return m_diag.Error(out.where, "unexpected character " + ShowChar(c));
+        return m_diag.Error(out.where, "unexpected character " + ShowChar(c));
     }
 }
 
-bool Lexer::LexNumber(Token& out, bool report)
+bool Lexer::LexNumber(Token& out)
 {
     const std::size_t start = m_pos;
     while (IsIdentChar(Peek()))
@@ -236,31 +257,26 @@ bool Lexer::LexNumber(Token& out, bool report)
             break;
         value = value * base + digit;
         if (value > 0xFFFFFFFFull)
-            return report && m_diag.Error(out.where, "number '" + spelling + "' does not fit in 32 bits");
+            return m_diag.Error(out.where, "number '" + spelling + "' does not fit in 32 bits");
     }
     bool suffixOk = i > digitsStart;
     for (std::size_t k = i; k < spelling.size() && suffixOk; ++k)
         suffixOk = spelling[k] == 'L' || spelling[k] == 'l' || spelling[k] == 'U' || spelling[k] == 'u';
     if (!suffixOk || spelling.size() - i > 3)
-        return report && m_diag.Error(out.where, "invalid number '" + spelling + "'");
+        return m_diag.Error(out.where, "invalid number '" + spelling + "'");
     out.value = static_cast<std::int64_t>(value);
     return true;
 }
 
-bool Lexer::LexString(Token& out, bool lenient)
+bool Lexer::LexString(Token& out)
 {
     const Location start = Here();
     ++m_pos; // the opening quote
     std::string value;
     for (;;) {
         const int c = Peek();
-        if (c == -1 || c == '\n') {
-            if (lenient) {
-                out.kind = TokenKind::EndOfFile;
-                return true;
-            }
+        if (c == -1 || c == '\n')
             return m_diag.Error(start, "string is not closed (missing '\"' on this line)");
-        }
         ++m_pos;
         if (c == '"') {
             if (Peek() == '"') { // "" stands for one quote, as resource scripts write it
@@ -293,7 +309,7 @@ bool Lexer::LexString(Token& out, bool lenient)
                 ++m_pos;
                 ++count;
             }
-            if (count == 0 && !lenient)
+            if (count == 0)
                 return m_diag.Error(start, "'\\x' needs hexadecimal digits");
             value += static_cast<char>(byte);
             break;
@@ -305,7 +321,7 @@ bool Lexer::LexString(Token& out, bool lenient)
                     byte = byte * 8 + (Peek() - '0');
                     ++m_pos;
                 }
-                if (byte > 0xFF && !lenient)
+                if (byte > 0xFF)
                     return m_diag.Error(start, "octal escape out of range");
                 value += static_cast<char>(byte & 0xFF);
             } else {
@@ -315,40 +331,9 @@ bool Lexer::LexString(Token& out, bool lenient)
             break;
         }
     }
-    if (!lenient && !IsValidUtf8(value))
+    if (!IsValidUtf8(value))
         return m_diag.Error(start, "string is not valid UTF-8 (the script must be saved as UTF-8)");
     out.kind = TokenKind::String;
     out.text = std::move(value);
     return true;
-}
-
-bool Lexer::ReadHeaderName(std::string& name, bool& angled)
-{
-    while (Peek() == ' ' || Peek() == '\t')
-        ++m_pos;
-    const int open = Peek();
-    if (open != '"' && open != '<')
-        return false;
-    angled = open == '<';
-    const char close = angled ? '>' : '"';
-    ++m_pos;
-    const std::size_t start = m_pos;
-    while (Peek() != -1 && Peek() != '\n' && Peek() != close)
-        ++m_pos;
-    if (Peek() != close)
-        return false;
-    name = m_text.substr(start, m_pos - start);
-    ++m_pos;
-    return !name.empty();
-}
-
-void Lexer::SkipLine()
-{
-    while (Peek() != -1 && Peek() != '\n') {
-        if (Peek() == '\\' && Peek(1) == '\n') {
-            ++m_line;
-            ++m_pos;
-        }
-        ++m_pos;
-    }
 }

@@ -1,4 +1,8 @@
-// Splits one file of a resource script or header into tokens.
+// Splits the C preprocessor's output into tokens. Its line markers (# 12 "resource.h") give
+// every token the file and line it was written at. The text of included headers (.h, .hpp,
+// .hh, .c) is passed over, so a header shared with the program's code may hold C++: only
+// its #defines count. A "#pragma code_page" line comes back as the punctuator "#pragma",
+// its tokens and an EndOfLine token; the pragmas of other tools are passed over.
 #pragma once
 
 #include "Token.h"
@@ -7,37 +11,30 @@
 
 class Lexer {
 public:
-    Lexer(const std::string& text, const std::string* file, Diagnostics& diag);
+    Lexer(const std::string& text, Diagnostics& diag);
 
-    // The next token. A '#' that begins a line comes back as the punctuator "#" with
-    // startsDirective set. Inside a directive the end of the line is a token of its own.
-    // Lenient lexing (of lines an #if leaves out) skips what it cannot read. Returns false
-    // after reporting an error.
-    bool Next(Token& out, bool inDirective, bool lenient);
-    bool StartsDirective() const { return m_startsDirective; }
-
-    // For #include <name> and #include "name": the name as written, with no escapes.
-    // Returns false when the rest of the line is not such a name.
-    bool ReadHeaderName(std::string& name, bool& angled);
-    // Skips to the end of the current line (a directive that is not interpreted).
-    void SkipLine();
-
-    int Line() const { return m_line; }
-    Location Here() const { return {m_file, m_line}; }
+    // The next token, EndOfFile at the end. Returns false after reporting an error.
+    bool Next(Token& out);
 
 private:
     int Peek(std::size_t ahead = 0) const;
-    void SkipSpaceAndComments(bool inDirective, bool& sawSpace, bool& ok);
-    bool LexNumber(Token& out, bool report);
-    bool LexString(Token& out, bool lenient);
+    Location Here() const { return {m_file, m_line}; }
+    std::string WordAt(std::size_t at) const;
+    bool LineStart(Token& out);
+    void LineMarker();
+    void SkipLine();
+    void SkipBlanks();
+    bool LexNumber(Token& out);
+    bool LexString(Token& out);
 
     const std::string& m_text;
-    const std::string* m_file;
     Diagnostics& m_diag;
+    const std::string* m_file = nullptr;
     std::size_t m_pos = 0;
     int m_line = 1;
     bool m_atLineStart = true;
-    bool m_startsDirective = false;
+    bool m_inHeader = false;
+    bool m_inPragma = false;
 };
 
 bool IsValidUtf8(const std::string& bytes);

@@ -1,14 +1,16 @@
 // pardovex-rc: the program's resource compiler. It reads a resource script and writes
 // a C++ source file that defines GetResourceModule() with the script's dialogs, strings,
-// icons and version record.
+// icons and version record. The system's C preprocessor preprocesses the script first.
 //
 //   pardovex-rc [-I dir]... [-D NAME[=value]]... [-MF depfile] -o output.cpp script.rc
 //
 // Errors are reported as "file:line: error: ..." and end the run with status 1.
 #include "Diagnostics.h"
 #include "Emitter.h"
+#include "IconFile.h"
+#include "Lexer.h"
 #include "Parser.h"
-#include "Preprocessor.h"
+#include "SystemPreprocessor.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -111,18 +113,34 @@ int main(int argc, char** argv)
     }
 
     Diagnostics diag;
-    Preprocessor preprocessor(diag, options.includeDirs);
+    PreprocessorRun run{PARDOVEX_RC_CPP, options.includeDirs, options.definitions, options.script, {}, {}};
+    if (!options.depfile.empty()) {
+        run.dependencyFile = options.depfile + ".cpp-deps";
+        run.dependencyTarget = options.output;
+    }
+    std::string preprocessed;
+    std::string ignored;
+    bool ok = ReadWholeFile(options.script, ignored) || diag.Error(options.script, "cannot read this file");
+    ok = ok && RunPreprocessor(run, diag, preprocessed);
+
     std::vector<Token> tokens;
-    bool ok = true;
-    for (const std::string& definition : options.definitions)
-        ok = ok && preprocessor.DefineFromCommandLine(definition);
-    ok = ok && preprocessor.Run(options.script, tokens);
+    Lexer lexer(preprocessed, diag);
+    do {
+        tokens.emplace_back();
+        ok = ok && lexer.Next(tokens.back());
+    } while (ok && tokens.back().kind != TokenKind::EndOfFile);
 
     ScriptModule module;
     Parser parser(tokens, diag, options.includeDirs);
     ok = ok && parser.Parse(module);
 
     std::error_code ec;
+    std::string headers;
+    if (!run.dependencyFile.empty()) {
+        ok = ok && (ReadWholeFile(run.dependencyFile, headers) ||
+                    diag.Error(run.dependencyFile, "the C preprocessor wrote no dependency list"));
+        fs::remove(run.dependencyFile, ec);
+    }
     if (!ok) {
         std::fprintf(stderr, "%s\n", diag.Message().c_str());
         fs::remove(options.output, ec);
@@ -135,10 +153,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!options.depfile.empty()) {
-        std::string deps = DepfileEscape(options.output) + ":";
-        for (const auto* files : {&preprocessor.FilesRead(), &parser.FilesRead()})
-            for (const std::string& file : *files)
-                deps += " \\\n  " + DepfileEscape(fs::absolute(file).lexically_normal().string());
+        // The preprocessor's rule lists the script and its headers; the icons join it.
+        std::string deps = headers.substr(0, headers.find_last_not_of(" \n") + 1);
+        for (const std::string& file : parser.FilesRead())
+            deps += " \\\n  " + DepfileEscape(fs::absolute(file).lexically_normal().string());
         if (!WriteFileAtomically(options.depfile, deps + "\n")) {
             std::fprintf(stderr, "%s: error: cannot write this file\n", options.depfile.c_str());
             return 1;

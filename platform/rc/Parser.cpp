@@ -2,7 +2,6 @@
 
 #include "Expression.h"
 #include "IconFile.h"
-#include "Preprocessor.h"
 #include "Resources.h"
 #include "Symbols.h"
 #include "WindowStyles.h"
@@ -227,6 +226,11 @@ bool Parser::Language(std::uint16_t& language)
 bool Parser::Parse(ScriptModule& module)
 {
     while (Peek().kind != TokenKind::EndOfFile) {
+        if (Peek().IsPunct("#pragma")) {
+            if (!CodePage())
+                return false;
+            continue;
+        }
         if (Peek().IsWord("LANGUAGE")) {
             Take();
             if (!Language(m_language))
@@ -267,6 +271,21 @@ bool Parser::Parse(ScriptModule& module)
         }
     }
     return CrossCheck(module);
+}
+
+// "#pragma code_page(65001)": the lexer passes other pragmas over.
+bool Parser::CodePage()
+{
+    const Token& pragma = Take();
+    Take(); // code_page
+    const Token& number = Peek(1);
+    if (!Peek().IsPunct("(") || number.kind != TokenKind::Number || !Peek(2).IsPunct(")") ||
+        Peek(3).kind != TokenKind::EndOfLine)
+        return m_diag.Error(pragma.where, "expected '#pragma code_page(65001)'");
+    if (number.value != 65001)
+        return m_diag.Error(number.where, "code page " + number.text + " is not supported: scripts are UTF-8 (65001)");
+    m_pos += 4;
+    return true;
 }
 
 bool Parser::Dialog(int id, const Token& keyword, ScriptModule& module)

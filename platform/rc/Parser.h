@@ -1,5 +1,5 @@
 // Reads the resource statements of a preprocessed script: LANGUAGE, DIALOG and DIALOGEX
-// with their controls, STRINGTABLE, ICON and VERSIONINFO.
+// with their controls, STRINGTABLE, ICON, VERSIONINFO and #pragma code_page.
 #pragma once
 
 #include "Module.h"
@@ -35,6 +35,7 @@ private:
     bool StyleList(std::uint32_t& style);
     bool Text(const std::string& what, std::string& out);
     bool Language(std::uint16_t& language);
+    bool CodePage();
 
     bool Dialog(int id, const Token& keyword, ScriptModule& module);
     bool Control(ScriptDialog& dialog);

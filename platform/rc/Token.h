@@ -12,7 +12,7 @@ enum class TokenKind {
     Number,
     String,
     Punct,
-    EndOfLine, // only inside a directive
+    EndOfLine, // ends a #pragma code_page line
     EndOfFile,
 };
 
@@ -21,7 +21,6 @@ struct Token {
     std::string text;       // identifier name, punctuator, or the string's decoded bytes
     std::int64_t value = 0; // for numbers
     Location where;
-    bool spaceBefore = false; // whitespace or a line start came before it
 
     bool Is(TokenKind k, const char* t) const { return kind == k && text == t; }
     bool IsPunct(const char* t) const { return Is(TokenKind::Punct, t); }

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <functional>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,8 +87,8 @@ TEST(Batch, ConvertsManyIntoAFolderAndReportsEachFailure)
     ASSERT_TRUE(WriteTestTiff(folder / "b.tif", SmallImage()));
     ASSERT_TRUE(WriteFileBytes(folder / "quebrado.tif", "não é TIFF"));
 
-    RunResult run = RunBatch(folder, {"-q", "-j", "2", "-o", folder / "saida", folder / "a_QC.tif", folder / "quebrado.tif",
-                                      folder / "ausente.tif", folder / "b.tif"});
+    RunResult run = RunBatch(folder, {"-q", "-j", "2", "-o", folder / "saida", folder / "a_QC.tif",
+                                      folder / "quebrado.tif", folder / "ausente.tif", folder / "b.tif"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(folder / "quebrado.tif" + ": Erro no arquivo\n"), std::string::npos) << run.err;
@@ -99,8 +102,9 @@ TEST(Batch, RuleOptionOverridesThePathLetters)
 {
     TempFolder folder;
     ASSERT_TRUE(WriteTestTiff(folder / "MOD13Q1_NDVI.tif", SmallImage()));
-    for (auto [option, rule] : {std::pair{"--rule=quality", MappingRule::Quality}, std::pair{"--rule=default", MappingRule::Default},
-                                std::pair{"--rule=auto", MappingRule::Index}}) {
+    for (auto [option, rule] :
+         {std::pair{"--rule=quality", MappingRule::Quality}, std::pair{"--rule=default", MappingRule::Default},
+          std::pair{"--rule=auto", MappingRule::Index}}) {
         RunResult run = RunBatch(folder, {option, folder / "MOD13Q1_NDVI.tif", folder / "out.tif"});
         EXPECT_EQ(run.status, 0) << option << run.err;
         EXPECT_EQ(ReadTiff(folder / "out.tif").samples8, Mapped(rule, SmallImage())) << option;
@@ -115,18 +119,159 @@ TEST(Batch, TwoInputsOfTheSameNameAreNotWrittenOverEachOther)
     ASSERT_EQ(mkdir((folder / "saida").c_str(), 0755), 0);
     ASSERT_TRUE(WriteTestTiff(folder / "um/banda.tif", SmallImage()));
     ASSERT_TRUE(WriteTestTiff(folder / "dois/banda.tif", SmallImage()));
-    RunResult run = RunBatch(folder, {"-j1", "-o", folder / "saida", folder / "um/banda.tif", folder / "dois/banda.tif"});
+    RunResult run =
+        RunBatch(folder, {"-j1", "-o", folder / "saida", folder / "um/banda.tif", folder / "dois/banda.tif"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(folder / "dois/banda.tif" + ": "), std::string::npos) << run.err;
     EXPECT_EQ(ListFolder(folder / "saida"), (std::vector<std::string>{"banda.tif"}));
 }
 
+TestImage OtherImage()
+{
+    TestImage image = SmallImage();
+    for (std::int16_t& sample : image.samples)
+        sample = static_cast<std::int16_t>(-sample / 2);
+    return image;
+}
+
+// Links (and a hard link) in the output folder that make an output land on another
+// output, on another input, or on the file's own input: refused before anything converts,
+// one line naming the input, every input untouched.
+TEST(Batch, OutputsAreComparedAsFilesNotAsNames)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> prepare; // makes out/ and its links
+        std::vector<std::string> inputs;                // relative to the folder
+        std::string refusedInput;                       // empty: its own input, the job's message
+        std::string message;
+        std::vector<std::string> outFolder; // what out/ holds afterwards
+    };
+    const auto symbolicLink = [](const char* target, const std::string& at) {
+        ASSERT_EQ(symlink(target, at.c_str()), 0) << at;
+    };
+    const std::vector<Case> cases = {
+        {"a dangling link onto the other output",
+         [&](const TempFolder& f) { symbolicLink("q.tif", f / "out/p.tif"); },
+         {"d1/p.tif", "d2/q.tif"},
+         "d2/q.tif",
+         "a saída OUT/q.tif é a mesma de DIR/d1/p.tif",
+         {"p.tif", "q.tif"}},
+        {"a link onto an earlier output of the other input",
+         [&](const TempFolder& f) {
+             ASSERT_TRUE(WriteFileBytes(f / "out/q.tif", "anterior"));
+             symbolicLink("q.tif", f / "out/p.tif");
+         },
+         {"d1/p.tif", "d2/q.tif"},
+         "d2/q.tif",
+         "a saída OUT/q.tif é a mesma de DIR/d1/p.tif",
+         {"p.tif", "q.tif"}},
+        {"a link onto another input",
+         [&](const TempFolder& f) { symbolicLink("../d2/q.tif", f / "out/p.tif"); },
+         {"d1/p.tif", "d2/q.tif"},
+         "d1/p.tif",
+         "a saída OUT/p.tif é o arquivo de entrada DIR/d2/q.tif",
+         {"p.tif", "q.tif"}},
+        {"the same, that input first",
+         [&](const TempFolder& f) { symbolicLink("../d2/q.tif", f / "out/p.tif"); },
+         {"d2/q.tif", "d1/p.tif"},
+         "d1/p.tif",
+         "a saída OUT/p.tif é o arquivo de entrada DIR/d2/q.tif",
+         {"p.tif", "q.tif"}},
+        {"a hard link to another input",
+         [&](const TempFolder& f) { ASSERT_EQ(link((f / "d2/q.tif").c_str(), (f / "out/p.tif").c_str()), 0); },
+         {"d1/p.tif", "d2/q.tif"},
+         "d1/p.tif",
+         "a saída OUT/p.tif é o arquivo de entrada DIR/d2/q.tif",
+         {"p.tif", "q.tif"}},
+        {"a link to the file's own input",
+         [&](const TempFolder& f) { symbolicLink("../d1/p.tif", f / "out/p.tif"); },
+         {"d1/p.tif", "d2/q.tif"},
+         "d1/p.tif",
+         "O arquivo de saída não pode ser o próprio arquivo de entrada",
+         {"p.tif", "q.tif"}},
+        {"one input named twice",
+         [](const TempFolder&) {},
+         {"d1/p.tif", "d1/../d1/p.tif"},
+         "d1/../d1/p.tif",
+         "a saída OUT/p.tif é a mesma de DIR/d1/p.tif",
+         {"p.tif"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (const char* sub : {"d1", "d2", "out"})
+            ASSERT_EQ(mkdir((folder / sub).c_str(), 0755), 0);
+        ASSERT_TRUE(WriteTestTiff(folder / "d1/p.tif", SmallImage()));
+        ASSERT_TRUE(WriteTestTiff(folder / "d2/q.tif", OtherImage()));
+        const std::string p = ReadFileBytes(folder / "d1/p.tif"), q = ReadFileBytes(folder / "d2/q.tif");
+        c.prepare(folder);
+        // The output folder is named through a link of its own, as a user's may be.
+        ASSERT_EQ(symlink("out", (folder / "saida").c_str()), 0);
+        std::vector<std::string> args = {"-q", "-j2", "-o", folder / "saida"};
+        for (const std::string& input : c.inputs)
+            args.push_back(folder / input);
+        RunResult run = RunBatch(folder, args);
+
+        std::string message = c.message;
+        for (auto [from, to] :
+             {std::pair{std::string("OUT"), folder / "saida"}, std::pair{std::string("DIR"), folder.Path()}})
+            if (std::string::size_type at = message.find(from); at != std::string::npos)
+                message.replace(at, from.size(), to);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "pardovex-batch: " + folder / c.refusedInput + ": " + message + "\n");
+        EXPECT_EQ(ListFolder(folder / "out"), c.outFolder);
+        EXPECT_EQ(ReadFileBytes(folder / "d1/p.tif"), p);
+        EXPECT_EQ(ReadFileBytes(folder / "d2/q.tif"), q);
+    }
+}
+
+// A file name holding a newline, an escape sequence or bytes that are not UTF-8 reaches the
+// terminal escaped, in the success line, the error line and the duplicate refusal alike.
+TEST(Batch, FileNamesReachTheTerminalEscaped)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder / "out").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "d2").c_str(), 0755), 0);
+    const std::string name = "a\nb\x1b[2J\x1b]0;x\a\xff\xc2\x9b.tif",
+                      shown = "a\\nb\\x1B[2J\\x1B]0;x\\x07\\xFF\\u009B.tif";
+    ASSERT_TRUE(WriteTestTiff(folder / name, SmallImage()));
+    ASSERT_TRUE(WriteTestTiff(folder / ("d2/" + name), SmallImage()));
+    ASSERT_TRUE(WriteFileBytes(folder / ("d2/x" + name), "não é TIFF"));
+
+    RunResult run = RunBatch(
+        folder, {"-j1", "-o", folder / "out", folder / name, folder / ("d2/" + name), folder / ("d2/x" + name)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, folder / shown + " -> " + folder / ("out/" + shown) + "\n");
+    // The library's own report on the broken file names it too, escaped.
+    EXPECT_NE(run.err.find("pardovex-batch: " + folder / ("d2/" + shown) + ": a saída " + folder / ("out/" + shown) +
+                           " é a mesma de " + folder / shown + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("pardovex-batch: " + folder / ("d2/x" + shown) + ": Erro no arquivo\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(folder / ("d2/x" + shown) + ": Not a TIFF"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
+    EXPECT_EQ(std::count_if(run.err.begin(), run.err.end(), [](char c) { return c != '\n' && std::iscntrl(c); }), 0);
+    EXPECT_EQ(ListFolder(folder / "out"), std::vector<std::string>{name});
+
+    RunResult usage = RunBatch(folder, {"--rule=\x1b[2J", "a.tif", "b.tif"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("'\\x1B[2J'"), std::string::npos) << usage.err;
+    EXPECT_EQ(usage.err.find('\x1b'), std::string::npos) << usage.err;
+}
+
 TEST(Batch, UsageErrorsExitWithTwoAndSayWhy)
 {
     TempFolder folder;
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {}, {"so_um.tif"}, {"a.tif", "b.tif", "c.tif"}, {"--rule=ndvi", "a.tif", "b.tif"}, {"-j", "0", "a.tif", "b.tif"},
-             {"--inexistente", "a.tif", "b.tif"}, {"-o"}, {"-o", folder.Path()}}) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{},
+                                                                               {"so_um.tif"},
+                                                                               {"a.tif", "b.tif", "c.tif"},
+                                                                               {"--rule=ndvi", "a.tif", "b.tif"},
+                                                                               {"-j", "0", "a.tif", "b.tif"},
+                                                                               {"--inexistente", "a.tif", "b.tif"},
+                                                                               {"-o"},
+                                                                               {"-o", folder.Path()}}) {
         RunResult run = RunBatch(folder, args);
         EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
         EXPECT_NE(run.err.find("pardovex-batch: "), std::string::npos) << run.err;

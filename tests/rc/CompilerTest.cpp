@@ -85,43 +85,27 @@ std::vector<MalformedCase> MalformedCases()
     return {
         // Lexing
         {"UnclosedString", "STRINGTABLE\nBEGIN\n  1 \"abc\nEND\n", 3, "string is not closed"},
-        {"UnclosedComment", "// fine\n/* never closed\n1 ICON \"x.ico\"\n", 2, "comment is not closed"},
         {"StrayCharacter", "STRINGTABLE\nBEGIN\n  1 \"a\" @\nEND\n", 3, "unexpected character '@'"},
-        {"NulByte", std::string("STRINGTABLE\n\0", 13), 2, "unexpected character byte 0x00"},
+        {"ControlByte", "STRINGTABLE\n\x01\n", 2, "unexpected character byte 0x01"},
         {"InvalidNumber", kDialogHead + "  PUSHBUTTON \"OK\",1,0x1G,0,10,10\nEND\n", 3, "invalid number '0x1G'"},
         {"NumberTooLarge", "STRINGTABLE\nBEGIN\n  99999999999 \"a\"\nEND\n", 3, "does not fit in 32 bits"},
         {"NotUtf8", "STRINGTABLE\nBEGIN\n  1 \"Vers\xE3o\"\nEND\n", 3, "not valid UTF-8"},
-        // Preprocessing
-        {"MissingInclude", "// header\n#include \"nothere.h\"\n", 2, "cannot find include file 'nothere.h'"},
-        {"IncludeWithoutName", "#include resource.h\n", 1, "expected #include"},
-        {"EndifWithoutIf", "\n#endif\n", 2, "#endif without #if"},
-        {"IfNotClosed", "#ifdef X\n#if 1\n#endif\n", 1, "not closed by an #endif"},
-        {"IfNotClosedInHeader",
-         "#include \"sub.h\"\n",
-         2,
-         "not closed by an #endif",
-         {{"sub.h", "\n#if 1\n"}},
-         "sub.h"},
-        {"ElseTwice", "#if 0\n#else\n#else\n#endif\n", 3, "#else after #else"},
-        {"ErrorDirective", "#if 1\n#error stop \"here\"\n#endif\n", 2, "#error stop \"here\""},
-        {"UnknownDirective", "#frobnicate 1\n", 1, "unknown directive '#frobnicate'"},
-        {"MacroWithParameters",
-         "#include \"sub.h\"\n",
-         1,
-         "macros with parameters",
-         {{"sub.h", "#define MAX(a, b) ((a) > (b) ? (a) : (b))\n"}},
-         "sub.h"},
-        {"MacroRedefined", "#define IDD_MAIN 100\n#define IDD_MAIN 101\n", 2, "defined again with another value"},
-        {"IfWithoutExpression", "#if\n#endif\n", 1, "#if needs an expression"},
+        // The C preprocessor's errors, and lines counted through its line markers
+        {"MissingInclude", "// header\n#include \"nothere.h\"\n", 2, "nothere.h: No such file or directory"},
+        {"IfNotClosedInHeader", "#include \"sub.h\"\n", 2, "unterminated #if", {{"sub.h", "\n#if 1\n"}}, "sub.h"},
+        {"LineAfterLongHeader",
+         "#include \"ids.h\"\n" + std::string(12, '\n') + "1 DIALOGEX 0, 0, WIDTH, -1\nBEGIN\nEND\n",
+         14,
+         "height -1 is outside",
+         {{"ids.h", "#define WIDTH 10\n" + std::string(20, '\n')}}},
+        {"ErrorInIncludedScript",
+         "#include \"back\\slash part.rc\"\n",
+         3,
+         "'IDD_NOWHERE' is not defined",
+         {{"back\\slash part.rc", "\n\nIDD_NOWHERE DIALOGEX 0, 0, 1, 1\n"}},
+         "back\\slash part.rc"},
         {"CodePageNotUtf8", "#pragma code_page(1252)\n", 1, "scripts are UTF-8"},
-        {"IncludesItself",
-         "#include \"loop.h\"\n",
-         1,
-         "nested more than 32 levels",
-         {{"loop.h", "#include \"loop.h\"\n"}},
-         "loop.h"},
-        {"MacrosReferToEachOther", "#define A B\n#define B A\nA DIALOGEX 0, 0, 1, 1\nBEGIN\nEND\n", 3,
-         "'A' is not defined"},
+        {"CodePageMalformed", "\n#pragma code_page 65001\n", 2, "expected '#pragma code_page(65001)'"},
         // Resource statements
         {"UndefinedId", "\nIDD_MISSING DIALOGEX 0, 0, 100, 50\nBEGIN\nEND\n", 2, "'IDD_MISSING' is not defined"},
         {"NamedResource", "\"MAIN\" DIALOGEX 0, 0, 100, 50\nBEGIN\nEND\n", 1, "named by number"},
@@ -251,6 +235,22 @@ TEST(Compiler, EmptyScriptGivesAnEmptyModule)
     const std::string source = ReadFileBytes(folder / "out.cpp");
     EXPECT_NE(source.find(".dialogs = nullptr, .dialogCount = 0"), std::string::npos) << source;
     EXPECT_NE(source.find(".versionInfo = nullptr"), std::string::npos) << source;
+}
+
+// Only the script's own text is lexed: other tools' pragmas and the code of a header the
+// program shares hold what the lexer would refuse.
+TEST(Compiler, OtherPragmasAndHeaderCodeArePassedOver)
+{
+    TempFolder folder;
+    const RunResult result =
+        CompileScript(folder,
+                      "#pragma code_page(65001)\n#pragma warning(push: 3) @\n#ident \"v1\"\n#include \"ids.h\"\n"
+                      "STRINGTABLE\nBEGIN\n  ID_TEXT \"a\"\nEND\n",
+                      {{"ids.h", "#define ID_TEXT 7\nstruct Mark { char at = '@'; int big = 1'000; };\n"}});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_NE(ReadFileBytes(folder / "out.cpp").find("{.id = 7, .language = 0x0409, .text = \"a\"}"),
+              std::string::npos);
 }
 
 TEST(Compiler, CommandLineDefinitionsReachTheScript)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Faults on the output side, through pardovex-batch as a user would meet them: a full disk
 # (a file-size limit, and a small real file system), a missing, read-only or wrong output
-# folder, the process killed or interrupted in the middle, and path names of every kind.
+# folder, the process killed or ended by any signal in the middle, a standard output that
+# has gone away, and path names of every kind.
 # Each must end with a clear message, nothing partial at the output path, an earlier output
 # unchanged and the input unchanged.
 #
@@ -26,6 +27,8 @@ listing() { ls -A "$1"; }
 "$sample" "$work/entrada.tif" || { echo "cannot make the input"; exit 1; }
 touch "$work/err.txt" "$work/out.txt"
 "$make_large" "$work/grande.tif" 16384 16384 16 lerc || { echo "cannot make the large input"; exit 1; }
+# Seconds of work, so that a signal finds it converting (and little disk: it is stopped early).
+"$make_large" "$work/enorme.tif" 32768 32768 16 lerc || { echo "cannot make the very large input"; exit 1; }
 chmod 644 "$work/entrada.tif" "$work/grande.tif"
 input_digest=$(digest "$work/entrada.tif")
 large_digest=$(digest "$work/grande.tif")
@@ -57,13 +60,35 @@ folder_with_previous() {
     echo "uma saída anterior" > "$folder/saida.tif"
 }
 
-# --- A full disk: a file-size limit, its signal ignored so that the write fails.
-folder_with_previous "$work/cheio"
-before=$(listing "$work/cheio")
-previous=$(digest "$work/cheio/saida.tif")
-(ulimit -f 64; trap '' XFSZ; exec "$batch" -q "$work/grande.tif" "$work/cheio/saida.tif") 2> "$work/err.txt"
-expect_failure "disco cheio (ulimit -f)" "Erro na gravação do arquivo de saída" $? "$work/err.txt" "$work/cheio" "$before" \
-    "$work/cheio/saida.tif" "$previous"
+# --- A full disk: a file-size limit (as cluster job managers set). The write fails, whether
+# SIGXFSZ comes with its default action or was ignored by whoever started the program.
+for disposition in default ignored; do
+    folder_with_previous "$work/cheio-$disposition"
+    before=$(listing "$work/cheio-$disposition")
+    previous=$(digest "$work/cheio-$disposition/saida.tif")
+    (
+        ulimit -f 64
+        if [[ $disposition == ignored ]]; then trap '' XFSZ; fi
+        exec "$batch" -q "$work/grande.tif" "$work/cheio-$disposition/saida.tif"
+    ) 2> "$work/err.txt"
+    expect_failure "disco cheio (ulimit -f, SIGXFSZ $disposition)" "Erro na gravação do arquivo de saída" $? \
+        "$work/err.txt" "$work/cheio-$disposition" "$before" "$work/cheio-$disposition/saida.tif" "$previous"
+done
+
+# The batch goes on after a file that passes the limit: the small one still converts.
+mkdir "$work/limite"
+(ulimit -f 4096; exec env --default-signal "$batch" -q -j1 -o "$work/limite" "$work/grande.tif" "$work/entrada.tif") \
+    2> "$work/err.txt"
+status=$?
+if [[ $status -ne 1 ]]; then
+    fail "limite de tamanho, o lote continua" "exit status $status, not 1: $(cat "$work/err.txt")"
+elif [[ $(grep '^pardovex-batch: ' "$work/err.txt") != "pardovex-batch: $work/grande.tif: Erro na gravação do arquivo de saída" ]]; then
+    fail "limite de tamanho, o lote continua" "stderr: $(cat "$work/err.txt")"
+elif [[ $(listing "$work/limite") != entrada.tif ]] || ! tiffinfo "$work/limite/entrada.tif" > /dev/null 2>&1; then
+    fail "limite de tamanho, o lote continua" "left: $(listing "$work/limite" | tr '\n' ' ')"
+else
+    pass "limite de tamanho, o lote continua"
+fi
 
 # --- A full disk: a real file system of 1 MiB (tmpfs, in a mount namespace of its own).
 small_fs_case() {
@@ -127,19 +152,25 @@ before=$(listing "$work/pasta.tif")
 expect_failure "saída é uma pasta" "Erro ao criar o arquivo de saída" $? "$work/err.txt" "$work/pasta.tif" "$before"
 
 # --- Killed in the middle: nothing at the output path, only a recognisable temporary file.
-# Waits until the conversion has written some of its output, then sends the signal.
+# Starts a long conversion with every signal at its default action, waits until its
+# temporary file holds some output, freezes the process and checks it is still converting,
+# then sends the signal and lets the process go on. 254: it had finished before the signal.
 interrupt_midway() {
     local signal=$1 folder=$2
-    env --default-signal=INT,TERM "$batch" -q "$work/grande.tif" "$folder/saida.tif" 2> "$work/err.txt" &
+    (ulimit -c 0; exec env --default-signal "$batch" -q "$work/enorme.tif" "$folder/saida.tif") 2> "$work/err.txt" &
     local pid=$! waited=0
-    while ((waited < 2000)); do
-        local temporary
-        temporary=$(find "$folder" -name '.pardovex-tmp-*' -size +1M 2> /dev/null | head -1)
-        [[ -n $temporary ]] && break
+    while ((waited < 3000)) && [[ -z $(find "$folder" -name '.pardovex-tmp-*' -size +1M 2> /dev/null) ]]; do
         sleep 0.01
         waited=$((waited + 1))
     done
+    kill -STOP "$pid"
+    if [[ -z $(find "$folder" -name '.pardovex-tmp-*' -size +1M) ]]; then
+        kill -KILL "$pid"
+        wait "$pid" 2> /dev/null
+        return 254
+    fi
     kill "-$signal" "$pid"
+    kill -CONT "$pid"
     wait "$pid" 2> /dev/null
 }
 
@@ -160,7 +191,9 @@ else
     pass "morto no meio (SIGKILL): deixa só $left, oculto e reconhecível"
 fi
 
-for signal in INT TERM; do
+# Every signal that ends a process by default, except the faults of a crash: the temporary
+# file is removed and the process ends as the signal would (QUIT without its core file).
+for signal in HUP INT QUIT TERM USR1 USR2 ALRM VTALRM PROF IO PWR XCPU STKFLT RTMIN RTMAX; do
     folder_with_previous "$work/interrompido-$signal"
     before=$(listing "$work/interrompido-$signal")
     previous=$(digest "$work/interrompido-$signal/saida.tif")
@@ -178,11 +211,66 @@ for signal in INT TERM; do
     fi
 done
 
+# --- The reader of the standard output has gone away: the batch goes on converting (its
+# results are the files) and cleans up as usual. The pipe's reader is closed before the
+# program starts, so every line it prints meets a closed pipe.
+mkdir -p "$work/cano/d" "$work/cano/saida" "$work/cano/saida-head"
+for name in a b c; do cp "$work/entrada.tif" "$work/cano/d/$name.tif"; done
+mkfifo "$work/cano/fifo"
+exec 3<> "$work/cano/fifo" 4> "$work/cano/fifo" 3<&-
+env --default-signal "$batch" -j1 -o "$work/cano/saida" "$work/cano/d/"{a,b,c}.tif >&4 2> "$work/err.txt"
+status=$?
+exec 4>&-
+# And as a user meets it; whether head has gone before the second line is written or not,
+# the end is the same.
+env --default-signal "$batch" -j1 -o "$work/cano/saida-head" "$work/cano/d/"{a,b,c}.tif 2> "$work/err-head.txt" |
+    head -1 > /dev/null
+head_status=${PIPESTATUS[0]}
+for case in "saida $status err.txt" "saida-head $head_status err-head.txt"; do
+    read -r folder case_status err <<< "$case"
+    label="saída padrão fechada ($folder)"
+    if [[ $case_status -ne 0 ]]; then
+        fail "$label" "exit status $case_status, not 0: $(cat "$work/$err")"
+    elif [[ -s $work/$err ]]; then
+        fail "$label" "stderr: $(cat "$work/$err")"
+    elif [[ $(listing "$work/cano/$folder" | tr '\n' ' ') != "a.tif b.tif c.tif " ]]; then
+        fail "$label" "left: $(listing "$work/cano/$folder" | tr '\n' ' ')"
+    elif ! tiffinfo "$work/cano/$folder/c.tif" > /dev/null 2>&1; then
+        fail "$label" "the last output is not a TIFF"
+    else
+        pass "$label: converte o lote inteiro"
+    fi
+done
+
+# --- A name holding escape sequences, on a terminal: the progress line and the report show
+# it escaped, and nothing of it acts on the terminal.
+if command -v script > /dev/null; then
+    mkdir "$work/terminal"
+    export PARDOVEX_NAME="$work/terminal/"$'\e[2J\e]0;falso\a\r.tif' PARDOVEX_BATCH_PROGRAM=$batch
+    ln -s "$work/enorme.tif" "$PARDOVEX_NAME"
+    script -qec 'exec "$PARDOVEX_BATCH_PROGRAM" -j1 "$PARDOVEX_NAME" "$PARDOVEX_NAME-8bits"' /dev/null \
+        < /dev/null > "$work/out.txt" 2>&1
+    status=$?
+    if [[ $status -ne 0 ]]; then
+        fail "nome com escapes no terminal" "exit status $status: $(cat -v "$work/out.txt")"
+    elif grep -q $'\e\\[2J\\|\e]\\|\a' "$work/out.txt"; then
+        fail "nome com escapes no terminal" "raw escapes reached it: $(cat -v "$work/out.txt")"
+    elif ! grep -q '\\x1B\[2J\\x1B\]0;falso\\x07\\r\.tif [0-9]*%' "$work/out.txt"; then
+        fail "nome com escapes no terminal" "no escaped progress line: $(cat -v "$work/out.txt")"
+    else
+        pass "nome com escapes no terminal: linha de progresso e relatório escapados"
+    fi
+    rm -rf "$work/terminal"
+else
+    skip "nome com escapes no terminal" "needs script (util-linux)"
+fi
+
 # --- Path names of every kind, for the input and the output alike.
 names=(
     "com espaços.tif"
     "aspas 'simples' e \"duplas\".tif"
     $'quebra\nde linha.tif'
+    $'escapes \e[2J\e]0;falso\a.tif'
     "ação não-ASCII çãõé.tif"
     $'bytes inválidos \xff\xfe\xc3.tif'
     "$(printf 'x%.0s' {1..251}).tif" # the longest name the system allows
@@ -199,6 +287,8 @@ for name in "${names[@]}"; do
         fail "nome $label" "the output is not a TIFF"
     elif [[ $(wc -l < "$work/out.txt") -ne 1 ]]; then
         fail "nome $label" "the report is not one line: $(cat "$work/out.txt")"
+    elif grep -q '[[:cntrl:]]' <(tr -d '\n' < "$work/out.txt"); then
+        fail "nome $label" "a control character reached the report: $(cat -v "$work/out.txt")"
     elif [[ -n $(find "$work/nomes" -name '.pardovex-tmp-*') ]]; then
         fail "nome $label" "a temporary file was left"
     else

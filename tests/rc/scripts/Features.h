@@ -1,8 +1,11 @@
 // Identifiers of the test script. Like a header the program's code shares, it holds C++
-// too, which the resource compiler passes over.
+// too, which the resource compiler passes over; system headers it leaves to the C++ side,
+// as the preprocessor searches no system folders for scripts.
 #pragma once
 
+#ifndef RC_INVOKED
 #include <cstdio>
+#endif
 
 #define IDD_PLAIN 200
 #define IDD_EXTENDED 201
