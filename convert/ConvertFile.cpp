@@ -206,7 +206,7 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
     static std::once_flag tagsRegistered;
     std::call_once(tagsRegistered, XTIFFInitialize);
 
-    TiffPtr input(XTIFFOpen(inputPath, "r"));
+    TiffPtr input(OpenInputTiff(inputPath));
     if (!input)
         return ConvertStatus::OpenInputFailed;
     if (!HasUsableKeySet(input.get()))
@@ -215,6 +215,8 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
     const ImageParameters image = ReadImageParameters(input.get());
     if (!IsSupported(image))
         return ConvertStatus::UnsupportedFormat;
+    if (!HasEveryPiece(input.get()))
+        return ConvertStatus::ReadFailed;
 
     CompleteOutputPath(outputPath);
     const std::uint16_t compression = OutputCompression(image.compression);
@@ -266,6 +268,8 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
         return ConvertStatus::WriteFailed;
     input.reset();
     output.reset();
+    if (!HoldsWholeImage(pending.TemporaryPath().c_str(), image.width, image.height))
+        return ConvertStatus::WriteFailed;
     return pending.Commit() ? ConvertStatus::Ok : ConvertStatus::WriteFailed;
 }
 

@@ -2,7 +2,9 @@
 
 #include <xtiffio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,6 +14,11 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+
+int Quiet(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
 
 bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::uint64_t position)
 {
@@ -94,7 +101,8 @@ tmsize_t OutputFile::Read(thandle_t handle, void* data, tmsize_t size)
 tmsize_t OutputFile::Write(thandle_t handle, void* data, tmsize_t size)
 {
     auto* file = static_cast<OutputFile*>(handle);
-    if (size < 0 || !file->WriteAt(file->m_position, static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)))
+    if (size < 0 ||
+        !file->WriteAt(file->m_position, static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)))
         return -1;
     file->m_position += static_cast<std::uint64_t>(size);
     if (file->m_position > file->m_end)
@@ -130,4 +138,40 @@ int OutputFile::Close(thandle_t handle)
     return result;
 }
 
-toff_t OutputFile::Size(thandle_t handle) { return static_cast<OutputFile*>(handle)->m_end; }
+toff_t OutputFile::Size(thandle_t handle)
+{
+    return static_cast<OutputFile*>(handle)->m_end;
+}
+
+bool HoldsWholeImage(const char* path, std::uint32_t width, std::uint32_t height)
+{
+    // The file is ours and known to be a TIFF; what the library says of it here would only
+    // repeat the write error the caller reports.
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return false;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+    TIFF* tiff = TIFFOpenExt(path, "rm", options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff)
+        return false;
+    std::uint32_t fileWidth = 0, fileHeight = 0, rowsPerStrip = 0;
+    struct stat info;
+    bool ok = !TIFFIsTiled(tiff) && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &fileWidth) && fileWidth == width &&
+              TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &fileHeight) && fileHeight == height &&
+              TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) && rowsPerStrip > 0 &&
+              fstat(TIFFFileno(tiff), &info) == 0;
+    if (ok) {
+        const std::uint64_t rows = std::min(rowsPerStrip, height);
+        const std::uint64_t strips = rows ? (std::uint64_t{height} + rows - 1) / rows : 0;
+        const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+        ok = TIFFNumberOfStrips(tiff) == strips;
+        for (std::uint32_t strip = 0; ok && strip < strips; ++strip) {
+            std::uint64_t offset = TIFFGetStrileOffset(tiff, strip), bytes = TIFFGetStrileByteCount(tiff, strip);
+            ok = offset > 0 && bytes > 0 && bytes <= size && offset <= size - bytes;
+        }
+    }
+    TIFFClose(tiff);
+    return ok;
+}

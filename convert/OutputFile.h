@@ -40,3 +40,7 @@ private:
     std::size_t m_buffered = 0;
     bool m_failed = false;
 };
+
+// True when the finished file at path opens as a TIFF of width x height whose strips all
+// lie within the file: a check before it replaces anything, not a re-read of the image.
+bool HoldsWholeImage(const char* path, std::uint32_t width, std::uint32_t height);

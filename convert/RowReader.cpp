@@ -1,8 +1,13 @@
 #include "RowReader.h"
 
+#include <xtiffio.h>
+
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -10,8 +15,7 @@ namespace {
 // one, and every row is cleared before it is read, so it would all be touched.
 constexpr std::uint64_t kMaxBufferBytes = std::uint64_t{1} << 29;
 
-template <typename T>
-std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
+template <typename T> std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
 {
     if (count == 0 || count > kMaxBufferBytes / sizeof(T))
         return nullptr;
@@ -19,6 +23,37 @@ std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
 }
 
 } // namespace
+
+TIFF* OpenInputTiff(const char* path)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info;
+    int flags = fcntl(descriptor, F_GETFL);
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    // "m": no mapping, as said above. The handle closes the descriptor; a failed open does not.
+    TIFF* tiff = XTIFFFdOpen(descriptor, path, "rm");
+    if (!tiff)
+        close(descriptor);
+    return tiff;
+}
+
+bool HasEveryPiece(TIFF* input)
+{
+    const std::uint32_t pieces = TIFFIsTiled(input) ? TIFFNumberOfTiles(input) : TIFFNumberOfStrips(input);
+    for (std::uint32_t piece = 0; piece < pieces; ++piece) {
+        // Offset 0 is the file's header, never image data; a short array is filled with zeros.
+        if (TIFFGetStrileOffset(input, piece) == 0 || TIFFGetStrileByteCount(input, piece) == 0)
+            return false;
+    }
+    return true;
+}
 
 bool RowReader::Open(TIFF* input, std::uint32_t width)
 {
@@ -33,8 +68,8 @@ bool RowReader::Open(TIFF* input, std::uint32_t width)
         return m_row != nullptr;
     }
 
-    if (!TIFFGetField(input, TIFFTAG_TILEWIDTH, &m_tileWidth) || !TIFFGetField(input, TIFFTAG_TILELENGTH, &m_tileLength) ||
-        m_tileWidth == 0 || m_tileLength == 0)
+    if (!TIFFGetField(input, TIFFTAG_TILEWIDTH, &m_tileWidth) ||
+        !TIFFGetField(input, TIFFTAG_TILELENGTH, &m_tileLength) || m_tileWidth == 0 || m_tileLength == 0)
         return false;
     if (static_cast<std::uint64_t>(TIFFTileSize64(input)) != std::uint64_t{m_tileWidth} * m_tileLength * 2)
         return false;

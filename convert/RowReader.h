@@ -7,6 +7,16 @@
 #include <cstdint>
 #include <memory>
 
+// Opens the input for reading, or returns nullptr. Only a regular file is opened as a TIFF:
+// a FIFO or a device could block the job forever or never end. The file is read with plain
+// reads rather than mapped, so that a file another program shortens while it is read gives
+// a read error instead of ending the process.
+TIFF* OpenInputTiff(const char* path);
+
+// True when every strip or tile the image's layout needs has a place and a size in the
+// file; the library would read one without them as zeros.
+bool HasEveryPiece(TIFF* input);
+
 class RowReader {
 public:
     // False when the buffers cannot be had (an absurd size in a damaged file).
@@ -22,7 +32,7 @@ private:
     TIFF* m_input = nullptr;
     std::uint32_t m_width = 0;
     bool m_tiled = false;
-    std::unique_ptr<std::int16_t[]> m_row;      // strips: one row
+    std::unique_ptr<std::int16_t[]> m_row; // strips: one row
     std::uint32_t m_tileWidth = 0;
     std::uint32_t m_tileLength = 0;
     std::uint32_t m_tilesAcross = 0;

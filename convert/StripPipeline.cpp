@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -15,20 +16,28 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // Decoded input a strip task holds at most (more when one strip is larger); with the mapped
-// rows and their encoded bytes, a task holds about twice this.
+// rows and their encoded bytes, a task holds about twice this, and one strip as read from
+// the file (for uncompressed input, in place of the decoded one).
 constexpr std::size_t kTaskInputBytes = 64 * 1024;
 // Decoded strips or tiles larger than this are left to the plain row loop, which reads them
 // a row at a time.
 constexpr std::uint64_t kLargestPiece = 4 * 1024 * 1024;
 // What the tasks in flight, with their codecs' state, may take beyond the tile row.
 constexpr std::size_t kWorkMemory = 3300 * 1024;
+
+// Strips or tiles needed for a number of rows or columns, without the overflow of 32 bits
+// (the library's default rows per strip, 2^32 - 1, is written out by some programs).
+std::uint64_t PiecesFor(std::uint64_t length, std::uint64_t perPiece)
+{
+    return (length + perPiece - 1) / perPiece;
+}
 
 // ---------------------------------------------------------------------------------------
 // In-memory files for the library's handles.
@@ -109,9 +118,9 @@ TIFF* OpenMemory(const char* mode, MemoryFile& file, Reports& reports)
         return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, Reports::OnError, &reports);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Reports::OnWarning, &reports);
-    TIFF* tiff = TIFFClientOpenExt("pardovex-memory", mode, &file, MemoryFile::Read, MemoryFile::Write,
-                                   MemoryFile::Seek, MemoryFile::Close, MemoryFile::Size, MemoryFile::Map,
-                                   MemoryFile::Unmap, options);
+    TIFF* tiff =
+        TIFFClientOpenExt("pardovex-memory", mode, &file, MemoryFile::Read, MemoryFile::Write, MemoryFile::Seek,
+                          MemoryFile::Close, MemoryFile::Size, MemoryFile::Map, MemoryFile::Unmap, options);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
@@ -165,7 +174,8 @@ public:
                 ok = TIFFSetField(t, TIFFTAG_TILEWIDTH, coding.tileWidth) &&
                      TIFFSetField(t, TIFFTAG_TILELENGTH, coding.tileLength) && TIFFWriteRawTile(t, 0, &dummy, 1) == 1;
             } else if (ok) {
-                ok = TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, coding.rowsPerStrip) && TIFFWriteRawStrip(t, 0, &dummy, 1) == 1 &&
+                ok = TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, coding.rowsPerStrip) &&
+                     TIFFWriteRawStrip(t, 0, &dummy, 1) == 1 &&
                      (coding.lastStripRows == 0 || TIFFWriteRawStrip(t, 1, &dummy, 1) == 1);
             }
             if (!ok || !TIFFWriteDirectory(t))
@@ -181,8 +191,8 @@ public:
 
     // Decodes one strip (0: a full one, 1: the shorter last one) or the tile. The output
     // starts zeroed, as the plain path's buffers do, for codecs that succeed on short data.
-    bool Decode(std::uint32_t piece, const std::uint8_t* raw, std::uint64_t rawSize, void* output, std::size_t outputSize,
-                std::vector<std::string>* warnings)
+    bool Decode(std::uint32_t piece, const std::uint8_t* raw, std::uint64_t rawSize, void* output,
+                std::size_t outputSize, std::vector<std::string>* warnings)
     {
         m_reports.warnings = warnings;
         std::memset(output, 0, outputSize);
@@ -246,7 +256,8 @@ bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint3
         return false;
     TIFF* t = writer.get();
     std::uint64_t remaining = coding.height - firstRow;
-    std::uint32_t length = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, std::uint64_t{rows} + coding.rowsPerStrip));
+    std::uint32_t length =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, std::uint64_t{rows} + coding.rowsPerStrip));
     bool ok = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, coding.width) && TIFFSetField(t, TIFFTAG_IMAGELENGTH, length) &&
               TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(t, TIFFTAG_COMPRESSION, coding.compression) &&
               TIFFSetField(t, TIFFTAG_PHOTOMETRIC, coding.photometric) &&
@@ -256,7 +267,7 @@ bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint3
     for (std::uint32_t row = 0; ok && row < rows; ++row)
         ok = TIFFWriteScanline(t, const_cast<std::uint8_t*>(mapped + std::size_t{row} * coding.width), row, 0) >= 0;
     ok = ok && TIFFFlushData(t) && !encoded.file.failed;
-    std::uint32_t strips = (rows + coding.rowsPerStrip - 1) / coding.rowsPerStrip;
+    const std::uint64_t strips = PiecesFor(rows, coding.rowsPerStrip);
     for (std::uint32_t strip = 0; ok && strip < strips; ++strip) {
         encoded.offsets.push_back(TIFFGetStrileOffset(t, strip));
         encoded.sizes.push_back(TIFFGetStrileByteCount(t, strip));
@@ -266,43 +277,30 @@ bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint3
 }
 
 // ---------------------------------------------------------------------------------------
-// The input file, mapped read-only once more (the pages are the ones the library maps), so
-// that workers can reach the bytes of any strip or tile.
+// The input file, read by the workers with pread into their own buffers. The file is not
+// mapped: another program may shorten it while it is read, and a mapped read past the new
+// end would end the process; a short read is a piece the plain path then fails on.
 
-class InputMapping {
+class InputFile {
 public:
     bool Open(int descriptor)
     {
         struct stat info;
         if (descriptor < 0 || fstat(descriptor, &info) != 0 || info.st_size <= 0)
             return false;
+        m_descriptor = descriptor;
         m_size = static_cast<std::uint64_t>(info.st_size);
-        void* base = mmap(nullptr, static_cast<std::size_t>(m_size), PROT_READ, MAP_SHARED, descriptor, 0);
-        if (base == MAP_FAILED)
-            return false;
-        m_base = static_cast<const std::uint8_t*>(base);
         return true;
     }
-    ~InputMapping()
-    {
-        if (m_base)
-            munmap(const_cast<std::uint8_t*>(m_base), static_cast<std::size_t>(m_size));
-    }
 
-    // The bytes of strip or tile number piece, as the library would read them; nullptr when
-    // the library would refuse them (empty, or past the end of the file).
-    const std::uint8_t* Piece(TIFF* input, std::uint32_t piece, std::uint64_t& size) const
-    {
-        std::uint64_t offset = TIFFGetStrileOffset(input, piece);
-        size = TIFFGetStrileByteCount(input, piece);
-        if (size == 0 || size > m_size || offset > m_size - size)
-            return nullptr;
-        return m_base + offset;
-    }
+    // Reads the bytes of strip or tile number piece into buffer (resized to hold them, and
+    // then size long); false when the library would refuse them (empty, or past the end of
+    // the file) or the file ends before them.
+    bool Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t>& buffer, std::uint64_t& size) const;
 
 private:
-    const std::uint8_t* m_base = nullptr;
-    std::uint64_t m_size = 0;
+    int m_descriptor = -1;
+    std::uint64_t m_size = 0; // when the job started: no piece is read past it
 };
 
 // ---------------------------------------------------------------------------------------
@@ -311,8 +309,7 @@ class Pipeline {
 public:
     Pipeline(TIFF* input, TIFF* output, const RowMapper& mapper, CProgressCtrl& progress)
         : m_input(input), m_output(output), m_mapper(mapper), m_progress(progress)
-    {
-    }
+    {}
     ~Pipeline() { WaitForAll(); }
 
     bool Prepare();
@@ -323,6 +320,7 @@ private:
 
     struct Task {
         std::uint32_t firstRow = 0, rows = 0;
+        std::vector<std::uint8_t> raw;
         std::vector<std::int16_t> decoded;
         std::vector<std::uint8_t> mapped;
         Encoded encoded;
@@ -358,11 +356,11 @@ private:
     bool m_directInput = false; // uncompressed little-endian strips, mapped straight from the file
     unsigned m_inFlight = 1;
     std::shared_ptr<WorkerPool> m_pool;
-    InputMapping m_mapping;
+    InputFile m_file;
 
     std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: the tile row, one tile after the other
-    std::unique_ptr<RowReader> m_plainReader;   // the plain path, for pieces a worker could not decode
-    std::vector<Task> m_tasks;                  // outlives the tasks in flight (see the destructor)
+    std::unique_ptr<RowReader> m_plainReader;  // the plain path, for pieces a worker could not decode
+    std::vector<Task> m_tasks;                 // outlives the tasks in flight (see the destructor)
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -413,15 +411,15 @@ bool Pipeline::Prepare()
         return false;
 
     if (m_in.tiled) {
-        if (!TIFFGetField(in, TIFFTAG_TILEWIDTH, &m_in.tileWidth) || !TIFFGetField(in, TIFFTAG_TILELENGTH, &m_in.tileLength) ||
-            m_in.tileWidth == 0 || m_in.tileLength == 0 ||
+        if (!TIFFGetField(in, TIFFTAG_TILEWIDTH, &m_in.tileWidth) ||
+            !TIFFGetField(in, TIFFTAG_TILELENGTH, &m_in.tileLength) || m_in.tileWidth == 0 || m_in.tileLength == 0 ||
             static_cast<std::uint64_t>(TIFFTileSize64(in)) != std::uint64_t{m_in.tileWidth} * m_in.tileLength * 2 ||
             std::uint64_t{m_in.tileWidth} * m_in.tileLength * 2 > kLargestPiece)
             return false;
         // Output strips must not reach across two tile rows: only one is held at a time.
         if (m_in.tileLength % outRows != 0 && m_height > m_in.tileLength)
             return false;
-        m_tilesAcross = static_cast<std::uint32_t>((std::uint64_t{m_in.width} + m_in.tileWidth - 1) / m_in.tileWidth);
+        m_tilesAcross = static_cast<std::uint32_t>(PiecesFor(m_in.width, m_in.tileWidth));
         if (std::uint64_t{m_tilesAcross} * m_in.tileWidth * m_in.tileLength * 2 > 64 * kLargestPiece)
             return false;
     } else {
@@ -437,7 +435,7 @@ bool Pipeline::Prepare()
         m_directInput = m_in.compression == COMPRESSION_NONE && !m_in.bigEndian;
     }
 
-    if (!m_mapping.Open(TIFFFileno(in)))
+    if (!m_file.Open(TIFFFileno(in)))
         return false;
     m_pool = WorkerPool::Acquire();
     if (!m_pool)
@@ -454,7 +452,8 @@ bool Pipeline::Prepare()
         perTask += 290 * 1024;
     else if (m_in.compression != COMPRESSION_NONE)
         perTask += 60 * 1024;
-    m_inFlight = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(kWorkMemory / perTask, m_pool->Size())));
+    m_inFlight =
+        static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(kWorkMemory / perTask, m_pool->Size())));
     m_tasks.resize(m_inFlight);
 
     if (m_in.tiled) {
@@ -517,8 +516,7 @@ void Pipeline::GiveBack(std::unique_ptr<Decoder> decoder)
 }
 
 // Makes sure a buffer has room without the allocation's exception reaching anyone.
-template <typename T>
-bool Reserve(std::vector<T>& buffer, std::size_t count)
+template <typename T> bool Reserve(std::vector<T>& buffer, std::size_t count)
 {
     if (buffer.size() >= count)
         return true;
@@ -530,36 +528,46 @@ bool Reserve(std::vector<T>& buffer, std::size_t count)
     return true;
 }
 
+bool InputFile::Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t>& buffer, std::uint64_t& size) const
+{
+    std::uint64_t offset = TIFFGetStrileOffset(input, piece);
+    size = TIFFGetStrileByteCount(input, piece);
+    if (size == 0 || size > m_size || offset > m_size - size || !Reserve(buffer, static_cast<std::size_t>(size)))
+        return false;
+    std::uint64_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(m_descriptor, buffer.data() + done, static_cast<std::size_t>(size - done),
+                            static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
 Pipeline::TaskState Pipeline::DecodeStrips(Task& task)
 {
     const std::size_t width = m_in.width;
     if (!Reserve(task.mapped, std::size_t{task.rows} * width))
         return TaskState::DecodeFailed;
     const std::uint32_t firstStrip = task.firstRow / m_in.rowsPerStrip;
-    const std::uint32_t strips = (task.rows + m_in.rowsPerStrip - 1) / m_in.rowsPerStrip;
+    const std::uint64_t strips = PiecesFor(task.rows, m_in.rowsPerStrip);
 
     if (m_directInput) {
         for (std::uint32_t s = 0; s < strips; ++s) {
             std::uint32_t row = task.firstRow + s * m_in.rowsPerStrip;
             std::uint32_t rows = std::min(m_in.rowsPerStrip, m_height - row);
             std::uint64_t size = 0;
-            const std::uint8_t* raw = m_mapping.Piece(m_input, firstStrip + s, size);
             // A short strip: the plain path reads the rows it holds and then fails.
-            if (!raw || size < std::uint64_t{rows} * width * 2)
+            if (!m_file.Piece(m_input, firstStrip + s, task.raw, size) || size < std::uint64_t{rows} * width * 2)
                 return TaskState::DecodeFailed;
-            for (std::uint32_t line = 0; line < rows; ++line) {
-                const std::uint8_t* source = raw + std::size_t{line} * width * 2;
-                std::uint8_t* target = task.mapped.data() + std::size_t{row - task.firstRow + line} * width;
-                // A strip may start at an odd offset; its samples are then copied first.
-                if (reinterpret_cast<std::uintptr_t>(source) % alignof(std::int16_t) == 0) {
-                    m_mapper.MapRow(reinterpret_cast<const std::int16_t*>(source), target, width);
-                } else {
-                    if (!Reserve(task.decoded, width))
-                        return TaskState::DecodeFailed;
-                    std::memcpy(task.decoded.data(), source, width * 2);
-                    m_mapper.MapRow(task.decoded.data(), target, width);
-                }
-            }
+            // The buffer is aligned for samples, wherever the strip starts in the file.
+            const auto* samples = reinterpret_cast<const std::int16_t*>(task.raw.data());
+            for (std::uint32_t line = 0; line < rows; ++line)
+                m_mapper.MapRow(samples + std::size_t{line} * width,
+                                task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
         }
         return Encode(task);
     }
@@ -575,9 +583,10 @@ Pipeline::TaskState Pipeline::DecodeStrips(Task& task)
         std::uint32_t row = strip * m_in.rowsPerStrip;
         std::uint32_t rows = std::min(m_in.rowsPerStrip, m_height - row);
         std::uint64_t size = 0;
-        const std::uint8_t* raw = m_mapping.Piece(m_input, strip, size);
         std::uint32_t piece = rows < m_in.rowsPerStrip ? 1 : 0;
-        if (!raw || !decoder->Decode(piece, raw, size, task.decoded.data(), std::size_t{rows} * width * 2, &task.warnings)) {
+        if (!m_file.Piece(m_input, strip, task.raw, size) ||
+            !decoder->Decode(piece, task.raw.data(), size, task.decoded.data(), std::size_t{rows} * width * 2,
+                             &task.warnings)) {
             state = TaskState::DecodeFailed;
             break;
         }
@@ -601,7 +610,8 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task)
         for (std::uint32_t across = 0; across < m_tilesAcross; ++across) {
             std::size_t x = std::size_t{across} * m_in.tileWidth;
             std::size_t count = std::min<std::size_t>(m_in.tileWidth, width - x);
-            m_mapper.MapRow(m_tileRow.get() + across * tileSamples + std::size_t{line} * m_in.tileWidth, target + x, count);
+            m_mapper.MapRow(m_tileRow.get() + across * tileSamples + std::size_t{line} * m_in.tileWidth, target + x,
+                            count);
         }
     }
     return Encode(task);
@@ -612,7 +622,7 @@ Pipeline::TaskState Pipeline::Encode(Task& task)
     if (m_out.compression == COMPRESSION_NONE)
         return TaskState::Done;
     return EncodeStrips(m_out, task.firstRow, task.rows, task.mapped.data(), task.encoded) ? TaskState::Done
-                                                                                             : TaskState::EncodeFailed;
+                                                                                           : TaskState::EncodeFailed;
 }
 
 // The rows of a piece the way the plain row loop reads them, stepping the bar as it does; the
@@ -651,7 +661,7 @@ ConvertStatus Pipeline::Finish(Task& task, std::size_t firstStrip)
         TIFFWarning(warning.substr(0, split).c_str(), "%s", warning.c_str() + split + 1);
     }
     task.warnings.clear();
-    const std::uint32_t strips = (task.rows + m_out.rowsPerStrip - 1) / m_out.rowsPerStrip;
+    const std::uint64_t strips = PiecesFor(task.rows, m_out.rowsPerStrip);
     for (std::uint32_t s = 0; s < strips; ++s) {
         std::uint32_t strip = static_cast<std::uint32_t>(firstStrip + s);
         tmsize_t written;
@@ -664,7 +674,8 @@ ConvertStatus Pipeline::Finish(Task& task, std::size_t firstStrip)
                 return ConvertStatus::WriteFailed;
         } else {
             tmsize_t size = static_cast<tmsize_t>(task.encoded.sizes[s]);
-            written = TIFFWriteRawStrip(m_output, strip, task.encoded.file.bytes.data() + task.encoded.offsets[s], size);
+            written =
+                TIFFWriteRawStrip(m_output, strip, task.encoded.file.bytes.data() + task.encoded.offsets[s], size);
             if (written != size)
                 return ConvertStatus::WriteFailed;
         }
@@ -676,9 +687,10 @@ ConvertStatus Pipeline::RunStrips()
 {
     const std::uint32_t rowsPerStrip = m_in.rowsPerStrip;
     const std::uint64_t stripBytes = std::uint64_t{rowsPerStrip} * m_in.width * 2;
-    const std::uint32_t stripsPerTask = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kTaskInputBytes / stripBytes));
+    const std::uint32_t stripsPerTask =
+        static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kTaskInputBytes / stripBytes));
     const std::uint32_t rowsPerTask = stripsPerTask * rowsPerStrip;
-    const std::uint32_t taskCount = static_cast<std::uint32_t>((std::uint64_t{m_height} + rowsPerTask - 1) / rowsPerTask);
+    const std::uint32_t taskCount = static_cast<std::uint32_t>(PiecesFor(m_height, rowsPerTask));
 
     std::vector<Task>& tasks = m_tasks;
     std::uint32_t submitted = 0;
@@ -716,8 +728,8 @@ ConvertStatus Pipeline::RunTiles()
     const std::size_t tileBytes = tileSamples * 2;
     // Rows a mapping task takes: whole output strips, about as many bytes as a strip task.
     const std::uint32_t outRows = std::min(m_out.rowsPerStrip, m_height);
-    const std::uint32_t rowsPerTask =
-        outRows * static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kTaskInputBytes / (std::uint64_t{outRows} * m_in.width * 2)));
+    const std::uint32_t rowsPerTask = outRows * static_cast<std::uint32_t>(std::max<std::uint64_t>(
+                                                    1, kTaskInputBytes / (std::uint64_t{outRows} * m_in.width * 2)));
     std::vector<Task>& tasks = m_tasks;
 
     for (std::uint32_t top = 0; top < m_height; top += m_in.tileLength) {
@@ -732,11 +744,13 @@ ConvertStatus Pipeline::RunTiles()
                     failed = true;
                     return TaskState::DecodeFailed;
                 }
+                std::vector<std::uint8_t>& raw = m_tasks[worker].raw;
                 for (std::uint32_t across = worker; across < m_tilesAcross && !failed; across += m_inFlight) {
                     ttile_t tile = TIFFComputeTile(m_input, across * m_in.tileWidth, top, 0, 0);
                     std::uint64_t size = 0;
-                    const std::uint8_t* raw = m_mapping.Piece(m_input, tile, size);
-                    if (!raw || !decoder->Decode(0, raw, size, m_tileRow.get() + across * tileSamples, tileBytes, &warnings[worker]))
+                    if (!m_file.Piece(m_input, tile, raw, size) ||
+                        !decoder->Decode(0, raw.data(), size, m_tileRow.get() + across * tileSamples, tileBytes,
+                                         &warnings[worker]))
                         failed = true;
                 }
                 GiveBack(std::move(decoder));
@@ -768,7 +782,7 @@ ConvertStatus Pipeline::RunTiles()
             for (std::string& warning : list)
                 tasks[0].warnings.push_back(std::move(warning));
 
-        const std::uint32_t taskCount = (rowsHere + rowsPerTask - 1) / rowsPerTask;
+        const std::uint32_t taskCount = static_cast<std::uint32_t>(PiecesFor(rowsHere, rowsPerTask));
         std::uint32_t submitted = 0;
         for (std::uint32_t index = 0; index < taskCount; ++index) {
             for (; submitted < taskCount && submitted < index + m_inFlight; ++submitted) {

@@ -10,8 +10,10 @@
 #include <tiffio.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +34,10 @@ struct FailureCase {
     std::optional<ConvertStatus> expected; // empty: any failure will do
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 Paths WithInput(const TempFolder& folder, const TestImage& image, const char* name = "banda.tif")
 {
@@ -60,6 +65,38 @@ Setup Patched(TestImage image, std::function<bool(const std::string&)> patch)
     };
 }
 
+// Sets the count of entry tag in a little-endian classic TIFF, leaving its values in place:
+// a count below the layout's strips leaves the library's array short.
+bool SetEntryCount(const std::string& path, std::uint16_t tag, std::uint32_t count)
+{
+    std::string bytes = ReadFileBytes(path);
+    auto u16 = [&](std::size_t at) {
+        std::uint16_t v;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    std::uint32_t directory;
+    if (bytes.size() < 8 || bytes.compare(0, 4, std::string("II*\0", 4)) != 0)
+        return false;
+    std::memcpy(&directory, bytes.data() + 4, 4);
+    for (std::size_t i = 0, entries = u16(directory); i < entries; ++i) {
+        std::size_t at = directory + 2 + 12 * i;
+        if (u16(at) == tag) {
+            std::memcpy(bytes.data() + at + 4, &count, 4);
+            return WriteFileBytes(path, bytes);
+        }
+    }
+    return false;
+}
+
+// Only regular inputs are read by the test itself: reading a FIFO or a device would block
+// or never end.
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 TestImage Sized(std::uint32_t width, std::uint32_t height, std::function<void(TestImage&)> adjust = {})
 {
     TestImage image;
@@ -77,91 +114,156 @@ std::vector<FailureCase> Cases()
     auto add = [&](const char* name, Setup setup, std::optional<ConvertStatus> expected) {
         cases.push_back({name, std::move(setup), expected});
     };
-    add("missing_input", [](const TempFolder& f) { Paths p{f / "nada.tif", f / "saida.tif"}; WriteFileBytes(p.output, kPrevious); return p; },
+    add(
+        "missing_input",
+        [](const TempFolder& f) {
+            Paths p{f / "nada.tif", f / "saida.tif"};
+            WriteFileBytes(p.output, kPrevious);
+            return p;
+        },
         ConvertStatus::OpenInputFailed);
-    add("empty_input_path", [](const TempFolder& f) { Paths p{"", f / "saida.tif"}; WriteFileBytes(p.output, kPrevious); return p; },
+    add(
+        "empty_input_path",
+        [](const TempFolder& f) {
+            Paths p{"", f / "saida.tif"};
+            WriteFileBytes(p.output, kPrevious);
+            return p;
+        },
         ConvertStatus::OpenInputFailed);
-    add("not_a_tiff", [](const TempFolder& f) { return WithBytes(f, "isto não é um TIFF\n"); }, ConvertStatus::OpenInputFailed);
-    add("empty_file", [](const TempFolder& f) { return WithBytes(f, ""); }, ConvertStatus::OpenInputFailed);
-    add("truncated_header", [](const TempFolder& f) { return WithBytes(f, std::string("II*\0\x08\0", 6)); },
+    add(
+        "not_a_tiff", [](const TempFolder& f) { return WithBytes(f, "isto não é um TIFF\n"); },
         ConvertStatus::OpenInputFailed);
-    add("height_zero", Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGELENGTH, 0); }),
+    add(
+        "empty_file", [](const TempFolder& f) { return WithBytes(f, ""); }, ConvertStatus::OpenInputFailed);
+    add(
+        "truncated_header", [](const TempFolder& f) { return WithBytes(f, std::string("II*\0\x08\0", 6)); },
+        ConvertStatus::OpenInputFailed);
+    add("height_zero",
+        Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGELENGTH, 0); }),
         ConvertStatus::OpenInputFailed);
     add("width_zero", Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGEWIDTH, 0); }),
         ConvertStatus::OpenInputFailed);
-    add("absurd_width", Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGEWIDTH, 0x7FFFFFFF); }),
+    add("absurd_width",
+        Patched(Sized(8, 8), [](const std::string& p) { return SetTagValue(p, TIFFTAG_IMAGEWIDTH, 0x7FFFFFFF); }),
         std::nullopt);
-    add("geokey_directory_version_2",
+    add(
+        "geokey_directory_version_2",
         [](const TempFolder& f) {
             TestImage image;
             image.rawGeoKeyDirectory = {2, 1, 0, 1, 1024, 0, 1, 2};
             return WithInput(f, image);
         },
         ConvertStatus::GeoKeysFailed);
-    add("three_bands_of_8_bits", [](const TempFolder& f) {
-            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.samplesPerPixel = 3; i.bitsPerSample = 8; i.photometric = 2; i.sampleFormat = 1; }));
-        }, ConvertStatus::UnsupportedFormat);
-    add("one_band_of_8_bits", [](const TempFolder& f) {
-            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.bitsPerSample = 8; i.sampleFormat = 1; }));
-        }, ConvertStatus::UnsupportedFormat);
-    add("two_samples_of_16_bits", [](const TempFolder& f) {
-            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.samplesPerPixel = 2; }));
-        }, ConvertStatus::UnsupportedFormat);
-    add("floating_point", [](const TempFolder& f) {
-            return WithInput(f, Sized(6, 5, [](TestImage& i) { i.bitsPerSample = 32; i.sampleFormat = SAMPLEFORMAT_IEEEFP; }));
-        }, ConvertStatus::UnsupportedFormat);
-    add("real_8_bit_file", [](const TempFolder& f) {
+    add(
+        "three_bands_of_8_bits",
+        [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) {
+                                 i.samplesPerPixel = 3;
+                                 i.bitsPerSample = 8;
+                                 i.photometric = 2;
+                                 i.sampleFormat = 1;
+                             }));
+        },
+        ConvertStatus::UnsupportedFormat);
+    add(
+        "one_band_of_8_bits",
+        [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) {
+                                 i.bitsPerSample = 8;
+                                 i.sampleFormat = 1;
+                             }));
+        },
+        ConvertStatus::UnsupportedFormat);
+    add(
+        "two_samples_of_16_bits",
+        [](const TempFolder& f) { return WithInput(f, Sized(6, 5, [](TestImage& i) { i.samplesPerPixel = 2; })); },
+        ConvertStatus::UnsupportedFormat);
+    add(
+        "floating_point",
+        [](const TempFolder& f) {
+            return WithInput(f, Sized(6, 5, [](TestImage& i) {
+                                 i.bitsPerSample = 32;
+                                 i.sampleFormat = SAMPLEFORMAT_IEEEFP;
+                             }));
+        },
+        ConvertStatus::UnsupportedFormat);
+    add(
+        "real_8_bit_file",
+        [](const TempFolder& f) {
             Paths p{f / "banda.tif", f / "saida.tif"};
             std::filesystem::copy_file(FixturePath("rotated_byte_10x15.tif"), p.input);
             WriteFileBytes(p.output, kPrevious);
             return p;
-        }, ConvertStatus::UnsupportedFormat);
-    add("output_is_the_input", [](const TempFolder& f) {
+        },
+        ConvertStatus::UnsupportedFormat);
+    add(
+        "output_is_the_input",
+        [](const TempFolder& f) {
             Paths p = WithInput(f, Sized(6, 5));
             p.output = p.input;
             p.outputExisted = false;
             return p;
-        }, ConvertStatus::OutputIsInput);
-    add("output_is_a_link_to_the_input", [](const TempFolder& f) {
+        },
+        ConvertStatus::OutputIsInput);
+    add(
+        "output_is_a_link_to_the_input",
+        [](const TempFolder& f) {
             Paths p = WithInput(f, Sized(6, 5));
             std::filesystem::remove(p.output);
             std::filesystem::create_symlink("banda.tif", p.output);
             p.outputExisted = false;
             return p;
-        }, ConvertStatus::OutputIsInput);
-    add("output_is_another_name_of_the_input", [](const TempFolder& f) {
+        },
+        ConvertStatus::OutputIsInput);
+    add(
+        "output_is_another_name_of_the_input",
+        [](const TempFolder& f) {
             Paths p = WithInput(f, Sized(6, 5));
             std::filesystem::remove(p.output);
             std::filesystem::create_hard_link(p.input, p.output);
             p.outputExisted = false;
             return p;
-        }, ConvertStatus::OutputIsInput);
-    add("output_folder_missing", [](const TempFolder& f) {
+        },
+        ConvertStatus::OutputIsInput);
+    add(
+        "output_folder_missing",
+        [](const TempFolder& f) {
             Paths p = WithInput(f, Sized(6, 5));
             p.output = f / "nao_existe/saida.tif";
             p.outputExisted = false;
             return p;
-        }, ConvertStatus::CreateOutputFailed);
-    add("output_names_a_folder", [](const TempFolder& f) {
+        },
+        ConvertStatus::CreateOutputFailed);
+    add(
+        "output_names_a_folder",
+        [](const TempFolder& f) {
             Paths p = WithInput(f, Sized(6, 5));
             p.output = f / "pasta.tif";
             std::filesystem::create_directory(p.output);
             p.outputExisted = false;
             return p;
-        }, ConvertStatus::CreateOutputFailed);
-    add("output_path_empty_in_a_missing_folder", [](const TempFolder& f) {
+        },
+        ConvertStatus::CreateOutputFailed);
+    add(
+        "output_path_empty_in_a_missing_folder",
+        [](const TempFolder& f) {
             Paths p = WithInput(f, Sized(6, 5));
             p.output = f / "nao_existe/";
             p.outputExisted = false;
             return p;
-        }, ConvertStatus::CreateOutputFailed);
+        },
+        ConvertStatus::CreateOutputFailed);
     add("strip_past_the_end_of_the_file",
         Patched(Sized(40, 30, [](TestImage& i) { i.rowsPerStrip = 30; }),
                 [](const std::string& p) { return SetTagValue(p, TIFFTAG_STRIPOFFSETS, 0x00FFFFFF); }),
         ConvertStatus::ReadFailed);
-    add("corrupt_deflate_data",
+    add(
+        "corrupt_deflate_data",
         [](const TempFolder& f) {
-            TestImage image = Sized(64, 64, [](TestImage& i) { i.compression = COMPRESSION_ADOBE_DEFLATE; i.rowsPerStrip = 8; });
+            TestImage image = Sized(64, 64, [](TestImage& i) {
+                i.compression = COMPRESSION_ADOBE_DEFLATE;
+                i.rowsPerStrip = 8;
+            });
             for (std::size_t k = 0; k < image.samples.size(); ++k)
                 image.samples[k] = static_cast<std::int16_t>(k * 7919);
             Paths p = WithInput(f, image);
@@ -171,6 +273,59 @@ std::vector<FailureCase> Cases()
             WriteFileBytes(p.input, bytes);
             return p;
         },
+        ConvertStatus::ReadFailed);
+    // Inputs that are not regular files are refused before they are read: reading a FIFO
+    // without a writer, or a device, would never end.
+    add(
+        "input_is_a_fifo_without_a_writer",
+        [](const TempFolder& f) {
+            Paths p{f / "banda.tif", f / "saida.tif"};
+            EXPECT_EQ(mkfifo(p.input.c_str(), 0600), 0);
+            WriteFileBytes(p.output, kPrevious);
+            return p;
+        },
+        ConvertStatus::OpenInputFailed);
+    add(
+        "input_is_a_character_device",
+        [](const TempFolder& f) {
+            Paths p{"/dev/zero", f / "saida.tif"};
+            WriteFileBytes(p.output, kPrevious);
+            return p;
+        },
+        ConvertStatus::OpenInputFailed);
+    add(
+        "input_is_a_folder",
+        [](const TempFolder& f) {
+            Paths p{f / "pasta.tif", f / "saida.tif"};
+            std::filesystem::create_directory(p.input);
+            WriteFileBytes(p.output, kPrevious);
+            return p;
+        },
+        ConvertStatus::OpenInputFailed);
+    // Strips or tiles without a place in the file would be read as zeros.
+    add("strip_offsets_with_no_values",
+        Patched(Sized(300, 40, [](TestImage& i) { i.rowsPerStrip = 4; }),
+                [](const std::string& p) { return SetEntryCount(p, TIFFTAG_STRIPOFFSETS, 0); }),
+        ConvertStatus::ReadFailed);
+    add("strip_offsets_shorter_than_the_strips",
+        Patched(Sized(300, 40,
+                      [](TestImage& i) {
+                          i.rowsPerStrip = 4;
+                          i.compression = COMPRESSION_ADOBE_DEFLATE;
+                      }),
+                [](const std::string& p) { return SetEntryCount(p, TIFFTAG_STRIPOFFSETS, 3); }),
+        ConvertStatus::ReadFailed);
+    add("strip_offset_zero",
+        Patched(Sized(40, 30, [](TestImage& i) { i.rowsPerStrip = 30; }),
+                [](const std::string& p) { return SetTagValue(p, TIFFTAG_STRIPOFFSETS, 0); }),
+        ConvertStatus::ReadFailed);
+    add("tile_offsets_shorter_than_the_tiles",
+        Patched(Sized(64, 64,
+                      [](TestImage& i) {
+                          i.tiled = true;
+                          i.compression = COMPRESSION_LZW;
+                      }),
+                [](const std::string& p) { return SetEntryCount(p, TIFFTAG_TILEOFFSETS, 15); }),
         ConvertStatus::ReadFailed);
     add("compression_the_library_cannot_decode",
         Patched(Sized(16, 8, [](TestImage& i) { i.rowsPerStrip = 8; }),
@@ -185,7 +340,8 @@ TEST_P(Failures, EndWithAMessageAndLeaveNothingBehind)
 {
     TempFolder folder;
     Paths paths = GetParam().setup(folder);
-    const std::string inputBefore = ReadFileBytes(paths.input);
+    const bool regular = IsRegularFile(paths.input);
+    const std::string inputBefore = regular ? ReadFileBytes(paths.input) : "";
     const std::vector<std::string> filesBefore = ListFolder(folder.Path());
 
     HeadlessBackend backend;
@@ -202,7 +358,7 @@ TEST_P(Failures, EndWithAMessageAndLeaveNothingBehind)
     EXPECT_NE(status, ConvertStatus::Ok);
     EXPECT_STRNE(StatusMessage(status), "");
     EXPECT_EQ(view.Position(), 0);
-    EXPECT_EQ(ReadFileBytes(paths.input), inputBefore);
+    EXPECT_EQ(regular ? ReadFileBytes(paths.input) : "", inputBefore);
     EXPECT_EQ(ListFolder(folder.Path()), filesBefore) << "a file was left or removed";
     if (paths.outputExisted) {
         EXPECT_EQ(ReadFileBytes(paths.output), kPrevious);
@@ -256,5 +412,91 @@ TEST(FullDisk, StopsWithTheWriteMessage)
     EXPECT_EQ(ReadFileBytes(paths.output), kPrevious);
     EXPECT_EQ(ListFolder(folder.Path()), filesBefore);
 }
+
+// Another program shortening the input while it is read (rewriting it in place, as cp or a
+// download does): the bar's tenth step cuts the file to half its size, well before the
+// workers, which run at most a few strips ahead of the bar, reach its end. The job ends with
+// the read message and leaves nothing, and the next job of the same process converts.
+class CuttingView : public RecordingProgressView {
+public:
+    explicit CuttingView(std::string path) : m_path(std::move(path)) {}
+    void OnProgressMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == PBM_STEPIT && ++m_steps == 10) {
+            struct stat info;
+            m_cut = stat(m_path.c_str(), &info) == 0 && truncate(m_path.c_str(), info.st_size / 2) == 0;
+        }
+        RecordingProgressView::OnProgressMessage(message, wParam, lParam);
+    }
+    bool Cut() const { return m_cut; }
+
+private:
+    std::string m_path;
+    int m_steps = 0;
+    bool m_cut = false;
+};
+
+struct ShrinkCase {
+    const char* name;
+    TestImage image;
+    bool rowByRow;
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ShrinkingInput : public testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrinkingInput, IsAReadErrorAndTheNextJobConverts)
+{
+    TempFolder folder;
+    Paths paths = WithInput(folder, GetParam().image);
+    const std::vector<std::string> filesBefore = ListFolder(folder.Path());
+
+    CuttingView view(paths.input);
+    CProgressCtrl progress;
+    progress.AttachView(&view);
+    ConvertOptions options;
+    options.rowByRow = GetParam().rowByRow;
+    CString output = paths.output.c_str();
+    ConvertStatus status = RunConversion(paths.input.c_str(), output, progress, options);
+
+    ASSERT_TRUE(view.Cut());
+    EXPECT_EQ(status, ConvertStatus::ReadFailed);
+    EXPECT_EQ(view.Position(), 0);
+    EXPECT_EQ(ReadFileBytes(paths.output), kPrevious);
+    EXPECT_EQ(ListFolder(folder.Path()), filesBefore) << "a file was left or removed";
+
+    ASSERT_TRUE(WriteTestTiff(paths.input, GetParam().image));
+    CProgressCtrl again;
+    EXPECT_EQ(RunConversion(paths.input.c_str(), output, again, options), ConvertStatus::Ok);
+}
+
+TestImage Large(std::uint16_t compression, std::optional<std::uint32_t> rowsPerStrip, bool tiled = false)
+{
+    // Above the size from which the default job spreads over the cores.
+    TestImage image = Sized(2000, 4000);
+    for (std::size_t k = 0; k < image.samples.size(); ++k)
+        image.samples[k] = static_cast<std::int16_t>((k * 7919) % 20011);
+    image.compression = compression;
+    image.rowsPerStrip = rowsPerStrip;
+    if (tiled) {
+        image.tiled = true;
+        image.tileWidth = image.tileLength = 256;
+    }
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ShrinkingInput,
+    testing::Values(ShrinkCase{"uncompressed_strips", Large(COMPRESSION_NONE, 1), false},
+                    ShrinkCase{"uncompressed_strips_row_by_row", Large(COMPRESSION_NONE, 1), true},
+                    ShrinkCase{"deflate_strips", Large(COMPRESSION_ADOBE_DEFLATE, 8), false},
+                    ShrinkCase{"deflate_strips_row_by_row", Large(COMPRESSION_ADOBE_DEFLATE, 8), true},
+                    ShrinkCase{"lzw_tiles", Large(COMPRESSION_LZW, std::nullopt, true), false},
+                    ShrinkCase{"lzw_tiles_row_by_row", Large(COMPRESSION_LZW, std::nullopt, true), true}),
+    [](const testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
 
 } // namespace

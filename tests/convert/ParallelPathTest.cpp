@@ -61,7 +61,10 @@ struct Layout {
     std::uint32_t tileWidth = 0, tileLength = 0;
 };
 
-void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
 
 TestImage ImageOf(const Layout& layout)
 {
@@ -138,11 +141,14 @@ TEST_P(SameFile, AsThePlainRowLoop)
     ASSERT_EQ(plain.status, ConvertStatus::Ok);
     ASSERT_EQ(fast.status, ConvertStatus::Ok);
     ASSERT_FALSE(plain.bytes.empty());
-    EXPECT_TRUE(fast.bytes == plain.bytes) << "the files differ (" << fast.bytes.size() << " and " << plain.bytes.size()
-                                           << " bytes)";
+    EXPECT_TRUE(fast.bytes == plain.bytes)
+        << "the files differ (" << fast.bytes.size() << " and " << plain.bytes.size() << " bytes)";
     EXPECT_EQ(fast.messages, plain.messages);
     EXPECT_TRUE(fast.allOnCallingThread);
     EXPECT_EQ(fast.messages.size(), GetParam().height + 3u); // step, range, a step per row, position 0
+    // Every row is in the file: the same bytes could both lack strips.
+    TiffContents written = ReadTiff(folder / "fast.tif");
+    EXPECT_EQ(written.samples8.size(), std::size_t{GetParam().width} * GetParam().height);
 }
 
 constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW, kDeflate = COMPRESSION_ADOBE_DEFLATE,
@@ -150,18 +156,20 @@ constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW, kDefla
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SameFile,
-    testing::Values(Layout{"none_strips_of_one_row", 301, 97, kNone, 1},
-                    Layout{"none_many_rows", 300, 200, kNone, 13},
+    testing::Values(Layout{"none_strips_of_one_row", 301, 97, kNone, 1}, Layout{"none_many_rows", 300, 200, kNone, 13},
                     Layout{"none_single_strip_chopped_by_the_library", 1200, 40, kNone, 40},
                     Layout{"none_odd_width_big_endian", 333, 70, kNone, 4, 1, true},
                     Layout{"deflate_strips_of_one_row", 257, 120, kDeflate, 1},
                     Layout{"deflate_last_strip_of_one_row", 300, 161, kDeflate, 16},
                     Layout{"deflate_single_strip", 200, 150, kDeflate, 150},
+                    // The library's default, written out: one strip, whose count overflows 32 bits.
+                    Layout{"deflate_rows_per_strip_2_to_the_32_minus_1", 1200, 1200, kDeflate, 0xFFFFFFFFu},
+                    Layout{"lzw_rows_per_strip_2_to_the_32_minus_1", 1200, 1200, kLzw, 0xFFFFFFFFu, 2},
+                    Layout{"none_rows_per_strip_2_to_the_32_minus_1", 700, 500, kNone, 0xFFFFFFFFu},
                     Layout{"deflate_old_code_predictor", 211, 90, kZip, 8, 2},
                     Layout{"lzw_predictor_many_rows", 1001, 130, kLzw, 16, 2},
                     Layout{"lzw_predictor_big_endian", 500, 77, kLzw, 3, 2, true},
-                    Layout{"lzw_one_column", 1, 300, kLzw, 7},
-                    Layout{"packbits", 250, 90, kPackBits, 5},
+                    Layout{"lzw_one_column", 1, 300, kLzw, 7}, Layout{"packbits", 250, 90, kPackBits, 5},
                     Layout{"lzw_tiles_not_dividing_the_image", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128},
                     Layout{"none_tiles_big_endian", 90, 70, kNone, std::nullopt, 1, true, 32, 96},
                     Layout{"deflate_tiles_predictor", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48},
