@@ -27,6 +27,9 @@ GEO_DIRECTORY, GEO_DOUBLES, GEO_ASCII = 34735, 34736, 34737
 PIXEL_SCALE, TIEPOINTS = 33550, 33922
 
 ABSURD_32 = [0, 1, 2, 15, 17, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF]
+# Layout values near the ends of the 32-bit range, where counts of strips and tiles overflow;
+# 2^32 - 1 rows per strip is the library's default, written out by some programs.
+EXTREME_LAYOUT = [0xFFFFFFFE, 0xFFFFFFF0, 0x80000001, 0xFFFF0000]
 ABSURD_16 = [0, 1, 2, 8, 15, 17, 32, 0x7FFF, 0xFFFF]
 WRONG_TYPES = [0, 1, 2, 3, 4, 5, 7, 11, 12, 13, 16, 99]
 
@@ -240,6 +243,27 @@ def absurd_values(tiff):
     yield "entries-duplicated", relaid(tiff, entries=entries + entries)
 
 
+def extreme_layouts(tiff):
+    length = tiff.values(LENGTH)
+    near = [length[0] - 1, length[0] + 1] if length and length[0] > 1 else []
+    for tag in (ROWS_PER_STRIP, TILE_WIDTH, TILE_LENGTH):
+        for value in EXTREME_LAYOUT + (near if tag == ROWS_PER_STRIP else []):
+            data = with_value(tiff, tag, value)
+            if data:
+                yield "tag%d-is-%d" % (tag, value), data
+
+
+def flipped_data(tiff):
+    """Damage inside the image data, where only the codecs see it: a few bytes of the first,
+    a middle and the last chunk."""
+    for index in sorted({0, len(tiff.chunks) // 2, len(tiff.chunks) - 1}):
+        offset, count = tiff.chunk_spans[index]
+        for within in sorted({0, count // 3, count - 2}):
+            if 0 <= within < count - 1:
+                at = offset + within
+                yield "chunk%d-flipped-at%d" % (index, within), patched(tiff.data, at, bytes([tiff.data[at] ^ 0x5A, tiff.data[at + 1] ^ 0xFF]))
+
+
 def wrong_types(tiff, thorough):
     for e in tiff.entries:
         important = e.tag in (WIDTH, LENGTH, BITS, STRIP_OFFSETS, STRIP_BYTES, TILE_OFFSETS, ROWS_PER_STRIP, GEO_DIRECTORY, GEO_DOUBLES, GEO_ASCII)
@@ -298,6 +322,7 @@ def geokey_damage(tiff, thorough):
 def damaged_versions(tiff, thorough):
     yield from truncations(tiff)
     yield from geokey_damage(tiff, thorough)
+    yield from extreme_layouts(tiff)
     # Large images (the real fixture of 500 x 500) get cuts and GeoKey damage only, so that
     # the corpus stays small enough for valgrind.
     if len(tiff.data) > 65536:
@@ -370,6 +395,55 @@ def unusual_layouts():
     yield "strips-big-endian-deflate", stripped_file(10, 9, 2, 8, order=">")
 
 
+# Large images: a million samples and more, so that the job spreads them over the cores.
+# Rows repeat with a shift, so Deflate keeps each file a few kilobytes.
+
+def large_rows(width, height):
+    base = [sample(x % 97, x // 97 % 2) for x in range(width + 251)]
+    return [struct.pack("<" + "h" * width, *base[y % 251:y % 251 + width]) for y in range(height)]
+
+
+def large_file(width, height, rows_per_strip=None, tile=None):
+    rows = large_rows(width, height)
+    extra = [(ROWS_PER_STRIP, LONG, rows_per_strip)] if rows_per_strip else [(TILE_WIDTH, LONG, tile), (TILE_LENGTH, LONG, tile)]
+    entries = base_entries("<", width, height, 8, extra)
+    chunks = []
+    if rows_per_strip:
+        for first in range(0, height, rows_per_strip):
+            chunks.append(zlib.compress(b"".join(rows[first:first + rows_per_strip]), 9))
+        tags = (STRIP_OFFSETS, STRIP_BYTES)
+    else:
+        for ty in range(0, height, tile):
+            for tx in range(0, width, tile):
+                lines = [rows[y][2 * tx:2 * (tx + tile)].ljust(2 * tile, b"\0") if y < height else b"\0" * (2 * tile)
+                         for y in range(ty, ty + tile)]
+                chunks.append(zlib.compress(b"".join(lines), 9))
+        tags = (TILE_OFFSETS, TILE_BYTES)
+    entries += [(tags[0], LONG, 0, b""), (tags[1], LONG, 0, b"")]
+    entries.sort()
+    return layout("<", entries, chunks, tags)
+
+
+def large_versions():
+    """Valid large files, and for each the damage that reaches the strips and tiles: cuts,
+    layout values, offsets and byte counts, chunks mixed up, bytes flipped in the data."""
+    bases = [("large-deflate-rows16", large_file(1024, 1024, rows_per_strip=16)),
+             ("large-deflate-rows-default", large_file(1200, 1200, rows_per_strip=0xFFFFFFFF)),
+             ("large-deflate-tiles256", large_file(1040, 1030, tile=256))]
+    for stem, data in bases:
+        yield "valid-" + stem, data
+        tiff = Tiff(data)
+        data_start = min(offset for offset, _ in tiff.chunk_spans)
+        versions = [truncations(tiff), extreme_layouts(tiff), flipped_data(tiff), absurd_values(tiff)]
+        for damage, damaged in (v for group in versions for v in group):
+            # Directory-level damage is covered by the small files; here what reaches the data.
+            if damage.startswith(("entr", "next-", "tag258", "tag259", "tag262", "tag277", "tag284", "tag339")):
+                continue
+            if damage.startswith("cut-") and int(damage[4:]) < data_start:
+                continue
+            yield "%s--%s" % (stem, damage), damaged
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -388,6 +462,8 @@ def main():
 
     for name, data in unusual_layouts():
         write("valid-" + name, data)
+    for name, data in large_versions():
+        write(name, data)
     inputs = []
     for argument in sys.argv[2:]:
         if os.path.isdir(argument):
