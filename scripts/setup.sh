@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ninja-build
+    build-essential cpp cmake pkg-config ninja-build
     libtiff-dev libgeotiff-dev
     libfltk1.3-dev fonts-dejavu-core
     googletest libgtest-dev libgmock-dev
@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick openbox
     gdal-bin libtiff-tools geotiff-bin
     valgrind python3
+    desktop-file-utils appstream lintian parallel groff-base man-db dpkg-dev
 )
 if [[ "${PARDOVEX_BENCH:-0}" == 1 ]]; then
     packages+=(libbenchmark-dev hyperfine parallel heaptrack linux-perf time)

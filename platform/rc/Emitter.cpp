@@ -128,14 +128,9 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
             out << "};\n";
         }
         const auto version = [](const std::uint16_t(&parts)[4]) {
-            // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + string.
-            std::string text(1, '{');
-            for (int i = 0; i < 4; ++i) {
-                if (i > 0)
-                    text += ", ";
-                text += std::to_string(parts[i]);
-            }
-            return text + '}';
+            std::ostringstream text;
+            text << '{' << parts[0] << ", " << parts[1] << ", " << parts[2] << ", " << parts[3] << '}';
+            return text.str();
         };
         out << "\nconst VersionInfoResource kVersionInfo = {\n"
             << "    .fileVersion = " << version(v.fileVersion) << ",\n"

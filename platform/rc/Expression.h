@@ -1,5 +1,5 @@
-// Integer expressions, as #if lines and resource statements write them: C's operators
-// and precedence over 64-bit values, with identifiers left to the caller.
+// Integer expressions, as resource statements write them: C's operators and precedence
+// over 64-bit values, with identifiers left to the caller.
 #pragma once
 
 #include "Token.h"

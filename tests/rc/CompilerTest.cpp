@@ -31,7 +31,6 @@ std::string Quote(const std::string& text)
 RunResult RunCompiler(const TempFolder& folder, const std::vector<std::string>& args)
 {
     std::string command = Quote(PARDOVEX_RC_PATH);
-    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on " " + string, wrongly.
     for (const std::string& arg : args) {
         command += ' ';
         command += Quote(arg);
