@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack from this build folder, checks its file list,
+# permissions and computed dependencies, has lintian look at it, unpacks it with dpkg -x
+# and converts a sample tile with the unpacked pardovex-batch: the same bytes as the
+# build's own program writes.
+# Usage: deb_test.sh BUILD_DIR VERSION PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER
+set -euo pipefail
+build=$1
+version=$2
+batch=$3
+sample=$4
+work=$5
+failures=0
+fail() {
+    echo "FALHA: $*"
+    failures=$((failures + 1))
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+# -B keeps cpack's staging and its output in the scratch folder, away from the build's own.
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    exit 1
+fi
+debs=("$work"/out/pardovex_*.deb)
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+    echo "FALHA: cpack não fez exatamente um pardovex_*.deb"
+    exit 1
+fi
+deb=${debs[0]}
+[[ $(basename "$deb") == "pardovex_${version}_$(dpkg --print-architecture).deb" ]] || fail "nome do pacote: $(basename "$deb")"
+
+# Every file, with its mode and owner; anything missing or extra (a stray install rule,
+# a test program, a library) fails.
+id=io.github.pardovex.pardovex
+expected="-rwxr-xr-x root/root ./usr/bin/Pardovex
+-rwxr-xr-x root/root ./usr/bin/pardovex-batch
+-rw-r--r-- root/root ./usr/share/applications/$id.desktop
+-rw-r--r-- root/root ./usr/share/doc/pardovex/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/pardovex/copyright"
+for size in 16 24 32 48 64 128 256; do
+    expected+=$'\n'"-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x${size}/apps/pardovex.png"
+done
+expected+="
+-rw-r--r-- root/root ./usr/share/man/man1/Pardovex.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/pardovex-batch.1.gz
+-rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml"
+actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort -k3)
+expected=$(LC_ALL=C sort -k3 <<<"$expected")
+[[ $actual == "$expected" ]] || fail "conteúdo do pacote:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+dirs=$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root") {print}')
+[[ -z $dirs ]] || fail "pastas sem drwxr-xr-x root/root: $dirs"
+
+# dpkg-shlibdeps names the libraries the programs link.
+depends=$(dpkg-deb --field "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for library in libc6 libstdc++6 libtiff6 libgeotiff5 libfltk1.3; do
+    grep -qxF "$library" <<<"$names" || fail "Depends sem $library: $depends"
+done
+[[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "versão do pacote não é $version"
+
+# Errors and warnings fail, and so does lintian failing to run; its informational tags
+# (hardening flags, the .comment section) do not.
+if ! command -v lintian >/dev/null; then
+    fail "falta lintian: execute scripts/setup.sh"
+elif ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+    fail "lintian:"$'\n'"$report"
+fi
+
+# The unpacked files work where they land.
+root=$work/root
+dpkg -x "$deb" "$root"
+[[ $("$root/usr/bin/pardovex-batch" --version) == "pardovex-batch $version" ]] || fail "pardovex-batch --version"
+"$sample" "$work/MOD13A2.h13v10_NDVI.tif" >/dev/null
+"$root/usr/bin/pardovex-batch" -q "$work/MOD13A2.h13v10_NDVI.tif" "$work/pacote_NDVI8.tif" || fail "pardovex-batch do pacote falhou"
+"$batch" -q "$work/MOD13A2.h13v10_NDVI.tif" "$work/build_NDVI8.tif"
+cmp -s "$work/pacote_NDVI8.tif" "$work/build_NDVI8.tif" || fail "o pardovex-batch do pacote grava outros bytes"
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate na entrada instalada"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    errors=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null) && [[ -z $errors ]] || fail "man -l $(basename "$page"): $errors"
+done
+
+((failures == 0)) || exit 1
+echo "pacote $(basename "$deb"): ok"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream metainfo pass their validators without a single
+# remark, agree with each other and with the icons, and the committed icons are what
+# res/make_icon.py draws today.
+# Usage: desktop_files_test.sh SOURCE_DIR VERSION WORK_FOLDER
+set -euo pipefail
+source_dir=$1
+version=$2
+work=$3
+id=io.github.pardovex.pardovex
+desktop=$source_dir/packaging/$id.desktop
+metainfo=$source_dir/packaging/$id.metainfo.xml
+failures=0
+fail() {
+    echo "FALHA: $*"
+    failures=$((failures + 1))
+}
+
+# Hints count too: two main categories are only a hint, and they put the entry in two menus.
+if ! report=$(desktop-file-validate "$desktop" 2>&1) || [[ -n $report ]]; then
+    fail "desktop-file-validate: $report"
+fi
+# The program opens no file given to it, so it must not offer itself for any type.
+grep -q '^MimeType=' "$desktop" && fail "a entrada declara MimeType"
+[[ $(grep '^Exec=' "$desktop") == "Exec=Pardovex" ]] || fail "Exec não é Pardovex"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+
+if ! report=$(appstreamcli validate --no-net --pedantic --explain "$metainfo" 2>&1) ||
+    grep -qE '^[EWIP]: ' <<<"$report"; then
+    fail "appstreamcli validate: $report"
+fi
+grep -q "<id>$id</id>" "$metainfo" || fail "o id do metainfo não é $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable não é $id.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "o metainfo não lista a versão $version"
+
+# The icons: every size a desktop asks for, each a square of its size, each the drawing of
+# today's design (pixels compared, so the PNG encoder's choices do not matter).
+rm -rf "$work"
+python3 "$source_dir/res/make_icon.py" --out "$work"
+cmp -s "$work/Pardovex.ico" "$source_dir/res/Pardovex.ico" || fail "res/Pardovex.ico não é o que make_icon.py desenha"
+for size in 16 24 32 48 64 128 256; do
+    png=$source_dir/packaging/icons/${size}x${size}/$icon.png
+    if [[ ! -f $png ]]; then
+        fail "falta $png"
+        continue
+    fi
+    [[ $(identify -format '%w %h' "$png") == "$size $size" ]] || fail "$png não tem ${size}x${size}"
+    cmp -s <(convert "$png" -depth 8 rgb:-) <(convert "$work/icons/${size}x${size}/$icon.png" -depth 8 rgb:-) ||
+        fail "$png não é o que make_icon.py desenha"
+done
+# One design at every size: the colour at the centre of each cell's position agrees with
+# the 32-pixel drawing, so no size is an unrelated picture.
+reference=$(convert "$source_dir/packaging/icons/32x32/$icon.png" -depth 8 -format '%[pixel:p{10,6}] %[pixel:p{26,26}]' info:)
+for size in 64 128 256; do
+    scale=$((size / 32))
+    colours=$(convert "$source_dir/packaging/icons/${size}x${size}/$icon.png" -depth 8 \
+        -format "%[pixel:p{$((10 * scale + scale / 2)),$((6 * scale + scale / 2))}] %[pixel:p{$((26 * scale + scale / 2)),$((26 * scale + scale / 2))}]" info:)
+    [[ $colours == "$reference" ]] || fail "${size}x${size} não segue o desenho de 32x32 ($colours, e não $reference)"
+done
+
+((failures == 0)) || exit 1
+echo "entrada, metainfo e ícones: ok"

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the README's recipes for many files and many machines, as the README prints them,
+# on a small folder tree: GNU parallel over the tree, parallel -S over ssh (here -S :, the
+# local machine, in place of the README's node names) and the Slurm job-array line. Each
+# output must be byte for byte what a direct pardovex-batch run writes.
+# Usage: readme_recipes.sh README PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER
+set -euo pipefail
+readme=$1
+batch=$2
+sample=$3
+work=$4
+failures=0
+fail() {
+    echo "FALHA: $*"
+    failures=$((failures + 1))
+}
+recipe() { # the README's line that starts with $1, exactly once
+    local lines
+    lines=$(grep -F -- "$1" "$readme" | grep -vE '^\s*#' || true)
+    if [[ $(wc -l <<<"$lines") != 1 || -z $lines ]]; then
+        echo "FALHA: o README não tem exatamente uma linha com: $1" >&2
+        return 1
+    fi
+    printf '%s\n' "$lines"
+}
+
+tree_recipe=$(recipe "find dados -name")
+ssh_recipe=$(recipe "| parallel -S ")
+slurm_recipe=$(recipe 'SLURM_ARRAY_TASK_ID')
+local_recipe=$(sed -E 's/-S [^ ]+/-S :/' <<<"$ssh_recipe")
+[[ $local_recipe != "$ssh_recipe" ]] || fail "a receita por ssh não tem -S MÁQUINAS"
+
+rm -rf "$work"
+mkdir -p "$work/bin" "$work/home" "$work/reference"
+ln -s "$(realpath "$batch")" "$work/bin/pardovex-batch"
+export PATH="$work/bin:$PATH" HOME="$work/home" LC_ALL=C.UTF-8
+"$sample" "$work/amostra.tif" >/dev/null
+
+# The tiles: vegetation-index, quality and plain layers, in nested folders and beside them.
+tiles=(MOD13A2.A2024001.h13v10_NDVI.tif MOD13A2.A2024017.h13v10_EVI.tif
+    a/MOD13A2.A2024033.h13v10_QC.tif a/b/MOD09A1.h13v10_refl.tif a/b/c/MOD13A2.A2024049_NDVI.tif)
+make_tree() { # $1: folder that gets dados/
+    for tile in "${tiles[@]}"; do
+        mkdir -p "$1/dados/$(dirname "$tile")"
+        cp "$work/amostra.tif" "$1/dados/$tile"
+    done
+}
+# The rule comes from the path's letters, so each reference is converted at the same path.
+make_tree "$work/reference"
+for tile in "${tiles[@]}"; do
+    (cd "$work/reference" && pardovex-batch -q -j1 "dados/$tile" "dados/$tile.ref")
+done
+same_as_reference() { # $1: output file, $2: tile; both paths from their folders' dados/
+    [[ -f $1 ]] || { fail "falta $1"; return; }
+    cmp -s "$1" "$work/reference/dados/$2.ref" || fail "$1 não é o que pardovex-batch grava para dados/$2"
+}
+
+# Every tile under dados/, one output folder per input folder.
+make_tree "$work/tree"
+(cd "$work/tree" && bash -c "$tree_recipe" </dev/null >"$work/tree.log" 2>&1) || fail "receita da árvore: $(cat "$work/tree.log")"
+for tile in "${tiles[@]}"; do same_as_reference "$work/tree/saida/dados/$tile" "$tile"; done
+
+# Across machines: the top folder's tiles, named by their full path, into one folder. Their
+# names take the index rule whatever letters the work folder adds, so the references hold.
+make_tree "$work/ssh"
+mkdir -p "$work/ssh/saida"
+(cd "$work/ssh" && bash -c "$local_recipe" </dev/null >"$work/ssh.log" 2>&1) || fail "receita por ssh: $(cat "$work/ssh.log")"
+for tile in "${tiles[@]}"; do
+    if [[ $tile == */* ]]; then
+        [[ ! -e $work/ssh/saida/$(basename "$tile") ]] || fail "a receita por ssh converteu $tile, de uma subpasta"
+    else
+        same_as_reference "$work/ssh/saida/$tile" "$tile"
+    fi
+done
+
+# A job array: task 3 converts the third line of lista.txt.
+make_tree "$work/slurm"
+mkdir -p "$work/slurm/saida"
+printf 'dados/%s\n' "${tiles[@]}" >"$work/slurm/lista.txt"
+(cd "$work/slurm" && SLURM_ARRAY_TASK_ID=3 bash -c "$slurm_recipe" </dev/null >"$work/slurm.log" 2>&1) ||
+    fail "receita do Slurm: $(cat "$work/slurm.log")"
+same_as_reference "$work/slurm/saida/$(basename "${tiles[2]}")" "${tiles[2]}"
+[[ $(find "$work/slurm/saida" -type f | wc -l) == 1 ]] || fail "a tarefa 3 do Slurm gravou mais de um arquivo"
+
+((failures == 0)) || exit 1
+echo "receitas do README: ok"
