@@ -1,5 +1,6 @@
 #include "ConvertFile.h"
 
+#include "GeoKeyCheck.h"
 #include "Georeferencing.h"
 #include "Messages.h"
 #include "OutputFile.h"
@@ -209,7 +210,7 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
     TiffPtr input(OpenInputTiff(inputPath));
     if (!input)
         return ConvertStatus::OpenInputFailed;
-    if (!HasUsableKeySet(input.get()))
+    if (!HasUsableKeySet(input.get()) || !CanCopyGeoreferencing(input.get()))
         return ConvertStatus::GeoKeysFailed;
 
     const ImageParameters image = ReadImageParameters(input.get());

@@ -59,6 +59,8 @@ bool WriteTestTiff(const std::string& path, const TestImage& image)
     if (!image.rawGeoKeyDirectory.empty())
         TIFFSetField(tiff, TIFFTAG_GEOKEYDIRECTORY, static_cast<int>(image.rawGeoKeyDirectory.size()),
                      image.rawGeoKeyDirectory.data());
+    if (image.moreTags)
+        image.moreTags(tiff);
     if (image.geoKeys) {
         GTIF* keys = GTIFNew(tiff);
         image.geoKeys(keys);

@@ -8,6 +8,7 @@
 #include <vector>
 
 typedef struct gtiff GTIF;
+typedef struct tiff TIFF;
 
 struct TestImage {
     std::uint32_t width = 4;
@@ -30,6 +31,7 @@ struct TestImage {
     std::vector<double> intergraphMatrix;
     std::function<void(GTIF*)> geoKeys; // empty: no GeoKeys at all
     std::vector<std::uint16_t> rawGeoKeyDirectory; // written as it stands, instead of geoKeys
+    std::function<void(TIFF*)> moreTags;            // sets tags of its own before the GeoKeys
 };
 
 // Writes image as a (Geo)TIFF; false on any library failure.
