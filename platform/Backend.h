@@ -30,6 +30,10 @@ public:
     // The system's help viewer for a help file that no system here provides: it tells
     // the user that the file cannot be found.
     virtual void ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data);
+
+    // The wait cursor over the program's windows from the first Begin to the last End.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
 
 // Installs the back end used from now on; nullptr restores the default, which writes

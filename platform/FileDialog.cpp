@@ -6,7 +6,69 @@
 #include "WinApp.h"
 #include "WindowBackend.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 namespace {
+
+CString g_lastFolder;
+
+std::string HomeFolder(const std::string& user)
+{
+    if (user.empty()) {
+        if (const char* home = std::getenv("HOME"); home && *home)
+            return home;
+        const passwd* entry = getpwuid(getuid());
+        return entry && entry->pw_dir ? entry->pw_dir : "";
+    }
+    const passwd* entry = getpwnam(user.c_str());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+// "/a/./b//../c" as "/a/c"; ".." above the root stays at the root.
+std::string CleanAbsolutePath(const std::string& path)
+{
+    std::vector<std::string> steps;
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        std::string::size_type slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        std::string step = path.substr(start, slash - start);
+        if (step == "..") {
+            if (!steps.empty())
+                steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        start = slash + 1;
+    }
+    std::string clean;
+    for (const std::string& step : steps)
+        clean += "/" + step;
+    return clean.empty() ? "/" : clean;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
 
 std::size_t CodePointCount(const std::string& text)
 {
@@ -69,6 +131,42 @@ CString CFileDialog::CompleteExtension(const CString& path, const CString& defau
     return path + "." + defaultExtension;
 }
 
+CString ResolveTypedFileName(const CString& folder, const CString& typed)
+{
+    const std::string& text = typed.Str();
+    if (text.empty())
+        return CString();
+    std::string full;
+    if (text[0] == '/') {
+        full = text;
+    } else if (text[0] == '~') {
+        std::string::size_type slash = text.find('/');
+        std::string home = HomeFolder(text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
+        // An unknown user's "~name" is an ordinary name.
+        if (home.empty())
+            full = folder.Str() + "/" + text;
+        else
+            full = home + (slash == std::string::npos ? std::string() : text.substr(slash));
+    } else {
+        full = folder.Str() + "/" + text;
+    }
+    if (full[0] != '/')
+        full = CurrentFolder() + "/" + full;
+    return CString(CleanAbsolutePath(full));
+}
+
+CString CFileDialog::InitialFolder()
+{
+    if (!g_lastFolder.IsEmpty() && IsFolder(g_lastFolder.Str()))
+        return g_lastFolder;
+    return CString(CurrentFolder());
+}
+
+void CFileDialog::ForgetLastFolder()
+{
+    g_lastFolder = CString();
+}
+
 CString CFileDialog::GetFileName() const
 {
     const std::string& text = m_pathName.Str();
@@ -84,6 +182,7 @@ INT_PTR CFileDialog::DoModal()
     request.defaultExtension = m_defaultExtension;
     request.initialName = m_initialName;
     request.flags = m_flags;
+    request.initialFolder = InitialFolder();
     // Without a parent the chooser belongs to the application's main window.
     CWnd* owner = m_parent ? m_parent : AfxGetMainWnd();
     if (!owner || !owner->GetPeer())
@@ -98,5 +197,9 @@ INT_PTR CFileDialog::DoModal()
     if (CodePointCount(chosen.Str()) >= static_cast<std::size_t>(kFileDialogPathBuffer))
         return IDCANCEL;
     m_pathName = chosen;
+    const std::string& text = chosen.Str();
+    std::string::size_type slash = text.find_last_of('/');
+    if (slash != std::string::npos)
+        g_lastFolder = CString(slash == 0 ? std::string("/") : text.substr(0, slash));
     return IDOK;
 }

@@ -19,6 +19,13 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 // Room for a path in the chooser's buffer, the terminating character included.
 constexpr int kFileDialogPathBuffer = 260;
 
+// The full path that a name typed into a chooser's name box stands for, while the chooser
+// shows folder: a full path stays as it is, "~" and "~/..." are under the home folder,
+// "~user/..." under that user's, anything else is inside folder. "." and ".." steps and
+// doubled slashes are resolved in the text, as the system's chooser returns a clean path.
+// Empty for an empty name.
+CString ResolveTypedFileName(const CString& folder, const CString& typed);
+
 class CFileDialog {
 public:
     CFileDialog(BOOL bOpenFileDialog, LPCTSTR defExt = nullptr, LPCTSTR fileName = nullptr,
@@ -35,6 +42,11 @@ public:
     static std::vector<FileFilter> ParseFilter(LPCTSTR filter);
     // The chosen name completed by the default extension when its file name has none.
     static CString CompleteExtension(const CString& path, const CString& defaultExtension);
+    // The folder the next chooser opens in: that of the last file chosen in this run, at
+    // first the current folder. Choosing never moves the process's current folder.
+    static CString InitialFolder();
+    // Forgets the last file chosen, as at the start of a run.
+    static void ForgetLastFolder();
 
 private:
     BOOL m_openFileDialog;

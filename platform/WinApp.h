@@ -1,6 +1,7 @@
 // The application object: one static instance, whose InitInstance the program's start runs.
 #pragma once
 
+#include "Backend.h"
 #include "CString.h"
 #include "Icon.h"
 #include "MessageMap.h"
@@ -46,6 +47,16 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // The dialogs hold no embedded controls of other programs: nothing to prepare.
 inline void AfxEnableControlContainer() {}
+
+// Shows the wait cursor over the program's windows for its lifetime, around work that keeps
+// the dialog's thread busy.
+class CWaitCursor {
+public:
+    CWaitCursor() { GetPlatformBackend().BeginWaitCursor(); }
+    ~CWaitCursor() { GetPlatformBackend().EndWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
 
 // The program's start: installs the window back end, runs the application's
 // InitInstance and ends the program.

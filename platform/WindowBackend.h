@@ -49,7 +49,8 @@ public:
     // Pops the menu up (at the mouse pointer, or under the caption) and returns the
     // chosen command, 0 when dismissed.
     virtual UINT TrackMenu(const CMenu& menu, bool atPointer) = 0;
-    // The system menu's Move: the arrow keys move the window until Enter or Esc.
+    // The system menu's Move: the window manager's own move (mouse and arrow keys) where it
+    // offers one, else the arrow keys move the window until Enter or Esc.
     virtual void BeginKeyboardMove() = 0;
 };
 
@@ -75,6 +76,7 @@ struct FileChooserRequest {
     std::vector<FileFilter> filters;
     CString defaultExtension;
     CString initialName;
+    CString initialFolder; // a full path
     DWORD flags = 0;
     DialogPeer* owner = nullptr;
 };

@@ -115,6 +115,8 @@ void CRescaleDlg::OnOutputBrowse()
 // Called when "Converter" is pressed, or Enter while it has the focus.
 void CRescaleDlg::OnConvert()
 {
+    // The dialog takes no input until the job returns; the cursor says so.
+    CWaitCursor wait;
     ConvertFile(m_strIn, m_strOut, m_progress);
 }
 

@@ -9,6 +9,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +59,54 @@ void CenterWindowPosition(int w, int h, Fl_Window* over, int& x, int& y)
     Fl::screen_work_area(screenX, screenY, screenW, screenH, x + w / 2, y + h / 2);
     x = std::max(screenX, std::min(x, screenX + screenW - w));
     y = std::max(screenY, std::min(y, screenY + screenH - h));
+}
+
+bool WindowManagerRunning()
+{
+    if (!fl_display)
+        return false;
+    // The manager keeps a window of its own named on the root window while it runs.
+    Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool running = false;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1) {
+        Window child = *reinterpret_cast<Window*>(data);
+        XWindowAttributes attributes;
+        // A manager that ended leaves the property naming a window that is gone.
+        running = child && XGetWindowAttributes(fl_display, child, &attributes) != 0;
+    }
+    if (data)
+        XFree(data);
+    return running;
+}
+
+bool WindowManagerSupports(const char* atomName)
+{
+    if (!WindowManagerRunning())
+        return false;
+    Atom supported = XInternAtom(fl_display, "_NET_SUPPORTED", False);
+    Atom wanted = XInternAtom(fl_display, atomName, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), supported, 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        auto* atoms = reinterpret_cast<Atom*>(data);
+        found = std::find(atoms, atoms + count, wanted) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    return found;
 }
 
 void SetModalFrameHints(Fl_Window* window)
@@ -142,6 +191,28 @@ void FltkBackend::RepaintDuringJob()
                            event.xexpose.height);
     }
     Fl::flush();
+}
+
+void FltkBackend::BeginWaitCursor()
+{
+    if (m_waitDepth++ == 0)
+        ShowDialogCursors(true);
+}
+
+void FltkBackend::EndWaitCursor()
+{
+    if (m_waitDepth > 0 && --m_waitDepth == 0)
+        ShowDialogCursors(false);
+}
+
+void FltkBackend::ShowDialogCursors(bool wait)
+{
+    for (FltkDialog* dialog : m_dialogs)
+        if (dialog->Window()->shown())
+            dialog->Window()->cursor(wait ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    // No event loop runs during the job: the server hears of it now.
+    if (fl_display)
+        XFlush(fl_display);
 }
 
 void FltkBackend::DiscardPendingInput()

@@ -18,6 +18,12 @@ public:
     int ShowMessageBox(const CString& caption, const CString& text, UINT type) override;
     std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
     bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    // The cursor the dialogs show now: the wait cursor while a job runs, except while a
+    // box over them waits for the user.
+    void ShowDialogCursors(bool wait);
+    bool WaitCursorShown() const { return m_waitDepth > 0; }
 
     // A dialog's handler runs between these; input that arrived while a job kept the
     // dialog busy is dropped when the outermost handler returns.
@@ -47,8 +53,13 @@ private:
     std::chrono::microseconds m_repaintInterval{16000};
     std::chrono::steady_clock::time_point m_lastRepaint{};
     long long m_repaintCount = 0;
+    int m_waitDepth = 0;
 };
 
+// Whether a window manager that names the atom in _NET_SUPPORTED runs.
+bool WindowManagerSupports(const char* atomName);
+// Whether any window manager runs: it then moves the keyboard focus between windows.
+bool WindowManagerRunning();
 // Asks the window manager for a frame without minimise, maximise or sizing.
 void SetModalFrameHints(Fl_Window* window);
 // Centres a window of size w × h over another window, or over the screen's work area.

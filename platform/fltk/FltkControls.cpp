@@ -66,6 +66,19 @@ void GroupBox::draw()
     }
 }
 
+void StaticText::draw()
+{
+    draw_box();
+    draw_label(x(), y(), w(), h());
+}
+
+void IconBox::draw()
+{
+    draw_box();
+    if (Fl_Image* picture = image())
+        picture->draw(x(), y(), w(), h());
+}
+
 ProgressBar::ProgressBar(FltkBackend& backend, int x, int y, int w, int h) : Fl_Progress(x, y, w, h), m_backend(backend)
 {}
 

@@ -43,7 +43,8 @@ private:
     int m_textIndent;
 };
 
-// A static text; unless told otherwise, '&' marks the next letter as the access key.
+// A static text; unless told otherwise, '&' marks the next letter as the access key. The
+// text starts at the control's own left edge, without FLTK's margin of 3 pixels.
 class StaticText final : public Fl_Box {
 public:
     StaticText(int x, int y, int w, int h, bool prefix) : Fl_Box(x, y, w, h)
@@ -53,6 +54,14 @@ public:
         else
             clear_flag(SHORTCUT_LABEL);
     }
+    void draw() override;
+};
+
+// An icon drawn at the control's top left corner, without FLTK's label margin.
+class IconBox final : public Fl_Box {
+public:
+    IconBox(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {}
+    void draw() override;
 };
 
 // The progress bar; during a job it repaints through the back end, throttled.

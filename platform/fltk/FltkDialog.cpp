@@ -16,6 +16,7 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <cstring>
 
@@ -226,10 +227,9 @@ void FltkDialog::BuildControls()
             m_progressViews[control.id] = bar;
             widget = bar;
         } else if (IsClass(control, kStaticClass) && (control.style & SS_TYPEMASK) == SS_ICON) {
-            auto* box = new Fl_Box(x, y, w, h);
+            auto* box = new IconBox(x, y, w, h);
             if (std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(AfxLoadIconResource(control.iconId))) {
                 box->image(image.get());
-                box->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
                 m_images.push_back(std::move(image));
             }
             text.clear();
@@ -269,6 +269,8 @@ template <typename Call> void FltkDialog::RunHandler(Call call)
 
 void FltkDialog::RunModal()
 {
+    FltkDialog* owner = m_backend.TopDialog();
+    int ownerFocus = owner ? owner->GetFocusId() : 0;
     if (m_hasOwner)
         m_window->set_modal();
     m_window->show();
@@ -281,6 +283,23 @@ void FltkDialog::RunModal()
     m_window->hide();
     m_backend.DialogHidden(this);
     Fl::flush();
+    if (owner)
+        owner->RegainFocus(ownerFocus);
+}
+
+void FltkDialog::RegainFocus(int focusId)
+{
+    if (!m_window->shown())
+        return;
+    // A window manager hands the focus back to the owner itself; without one the server
+    // leaves it where the closed window's focus reverts to, and keys reach no dialog.
+    if (fl_display && !WindowManagerRunning()) {
+        XSetInputFocus(fl_display, fl_xid(m_window.get()), RevertToPointerRoot, CurrentTime);
+        XFlush(fl_display);
+    }
+    if (Control* control = FindControl(focusId))
+        control->widget->take_focus();
+    FocusChanged();
 }
 
 void FltkDialog::EndModal()
@@ -330,7 +349,11 @@ void FltkDialog::SetControlText(int id, const CString& text)
     if (!control)
         return;
     if (control->edit) {
-        static_cast<Fl_Input*>(control->widget)->value(text.GetString());
+        auto* input = static_cast<Fl_Input*>(control->widget);
+        input->value(text.GetString());
+        // A new text shows from its start, with the cursor before its first letter: FLTK
+        // would scroll to the end by pixels and cut the first letter shown.
+        input->position(0);
         Notify(id, EN_CHANGE);
     } else {
         control->widget->copy_label(LabelText(text.GetString()).c_str());
@@ -446,6 +469,37 @@ UINT FltkDialog::TrackMenu(const CMenu& menu, bool atPointer)
 
 void FltkDialog::BeginKeyboardMove()
 {
+    // The window manager moves the frame as it does from its own menu: with the mouse,
+    // a click ending the move, and with the arrow keys.
+    if (fl_display && m_window->shown() && WindowManagerSupports("_NET_WM_MOVERESIZE")) {
+        ::Window root = RootWindow(fl_display, fl_screen);
+        ::Window rootReturn = 0;
+        ::Window childReturn = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int winX = 0;
+        int winY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(fl_display, root, &rootReturn, &childReturn, &rootX, &rootY, &winX, &winY, &mask);
+        // The manager grabs the pointer and keyboard for the move: ours must be free.
+        XUngrabPointer(fl_display, CurrentTime);
+        XUngrabKeyboard(fl_display, CurrentTime);
+        constexpr long kMoveKeyboard = 10;
+        constexpr long kFromApplication = 1;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = fl_xid(m_window.get());
+        event.xclient.message_type = XInternAtom(fl_display, "_NET_WM_MOVERESIZE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = rootX;
+        event.xclient.data.l[1] = rootY;
+        event.xclient.data.l[2] = kMoveKeyboard;
+        event.xclient.data.l[3] = 0;
+        event.xclient.data.l[4] = kFromApplication;
+        XSendEvent(fl_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(fl_display);
+        return;
+    }
     m_moving = true;
     m_moveStartX = m_window->x();
     m_moveStartY = m_window->y();

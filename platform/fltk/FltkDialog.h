@@ -48,6 +48,9 @@ public:
     int DefaultButtonId() const;
     int IdOf(const Fl_Widget* widget) const;
     bool EndKeyboardMoveOnClick();
+    // After a modal box over this dialog closed: the keyboard comes back to the control
+    // that had it.
+    void RegainFocus(int focusId);
 
     Fl_Window* Window() const;
     const DialogBaseUnits& BaseUnits() const { return m_units; }

@@ -1,16 +1,26 @@
 // FLTK's own file chooser, in Portuguese. It accepts a name that does not exist yet and
-// asks nothing about one that does, as the dialog's open-file choosers need.
+// asks nothing about one that does, as the dialog's open-file choosers need. The desktop's
+// chooser (GTK, where present) is not used: its open-file mode refuses a name that does not
+// exist yet, and its save mode has another caption and asks before overwriting.
 #include "FltkBackend.h"
 #include "FltkDialog.h"
 
+#include "FileDialog.h"
 #include "WindowBackend.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/filename.H>
+#include <FL/fl_ask.H>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,45 +42,104 @@ void SetChooserLabels()
     Fl_File_Chooser::show_label = "Tipo:";
 }
 
-std::string ChooserFilter(const FileChooserRequest& request)
+// The toolkit reads a filter's patterns from the parentheses of its name; the names are
+// shown as the program writes them and the patterns applied apart, as braces.
+std::string ChooserFilterNames(const FileChooserRequest& request)
 {
-    std::string filter;
+    std::string names;
     for (const FileFilter& entry : request.filters) {
-        if (!filter.empty())
-            filter += '\t';
-        // FLTK shows the patterns in parentheses after the name and reads them from
-        // there: a name's own "(*.tif)" gives way to them. FLTK matches without regard to case.
-        std::string name = entry.name.substr(0, entry.name.find('('));
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        filter += name + " (";
-        if (entry.patterns.size() > 1)
-            filter += '{';
-        for (std::size_t i = 0; i < entry.patterns.size(); ++i) {
-            if (i)
-                filter += ',';
-            filter += entry.patterns[i];
-        }
-        if (entry.patterns.size() > 1)
-            filter += '}';
-        filter += ')';
+        if (!names.empty())
+            names += '\t';
+        names += entry.name;
     }
-    return filter.empty() ? std::string("*") : filter;
+    return names.empty() ? std::string("*") : names;
 }
 
-// The chooser's name box, to be found in its window.
-Fl_File_Input* FindNameBox(Fl_Group* group)
+std::string ChooserPattern(const FileFilter& entry)
+{
+    std::string pattern;
+    for (std::size_t i = 0; i < entry.patterns.size(); ++i)
+        pattern += (i ? "," : "") + entry.patterns[i];
+    return entry.patterns.size() > 1 ? "{" + pattern + "}" : pattern;
+}
+
+template <typename Widget> Widget* FindChild(Fl_Group* group, const char* label = nullptr)
 {
     for (int i = 0; i < group->children(); ++i) {
         Fl_Widget* child = group->child(i);
-        if (auto* input = dynamic_cast<Fl_File_Input*>(child))
-            return input;
+        if (auto* found = dynamic_cast<Widget*>(child))
+            if (!label || (child->label() && std::strcmp(child->label(), label) == 0))
+                return found;
         if (Fl_Group* inner = child->as_group())
-            if (Fl_File_Input* found = FindNameBox(inner))
+            if (Widget* found = FindChild<Widget>(inner, label))
                 return found;
     }
     return nullptr;
 }
+
+// The chooser's own handling of its name box takes a typed name relative to the process's
+// folder and completes it under the cursor; the name box here is plain text, read once
+// when the user accepts it.
+struct ChooserState {
+    Fl_File_Chooser* chooser = nullptr;
+    Fl_Window* window = nullptr;
+    Fl_File_Input* name = nullptr;
+    Fl_Return_Button* ok = nullptr;
+    Fl_Choice* show = nullptr;
+    Fl_File_Browser* list = nullptr;
+    std::vector<std::string> patterns; // the browser keeps a pointer to the one it shows
+    Fl_Callback* showCallback = nullptr;
+    void* showData = nullptr;
+    Fl_Callback* newFolderCallback = nullptr;
+    void* newFolderData = nullptr;
+    std::string folder;
+    bool accepted = false;
+    bool cancelled = false;
+    CString path;
+
+    // The name box holds the folder shown, selected: a name typed replaces it.
+    void SelectName()
+    {
+        name->position(name->size(), 0);
+        folder = chooser->directory();
+        UpdateOk();
+    }
+
+    void UpdateOk()
+    {
+        if (ok && name->size() > 0)
+            ok->activate();
+        else if (ok)
+            ok->deactivate();
+    }
+
+    void ApplyFilter()
+    {
+        if (!show || !list)
+            return;
+        int index = show->value();
+        if (index >= 0 && static_cast<std::size_t>(index) < patterns.size()) {
+            list->filter(patterns[static_cast<std::size_t>(index)].c_str());
+            chooser->rescan_keep_filename();
+        }
+    }
+
+    // A folder opens; anything else is the answer.
+    void Accept()
+    {
+        CString chosen = ResolveTypedFileName(CString(chooser->directory()), CString(name->value()));
+        if (chosen.IsEmpty())
+            return;
+        if (fl_filename_isdir(chosen.GetString())) {
+            chooser->directory(chosen.GetString());
+            SelectName();
+            return;
+        }
+        path = chosen;
+        accepted = true;
+        window->hide();
+    }
+};
 
 } // namespace
 
@@ -81,33 +150,103 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
         SetChooserLabels();
         labelsSet = true;
     }
-    std::string filter = ChooserFilter(request);
-    Fl_File_Chooser chooser(".", filter.c_str(), Fl_File_Chooser::CREATE, request.title.GetString());
+    std::string names = ChooserFilterNames(request);
+    std::string folder = request.initialFolder.IsEmpty() ? std::string(".") : request.initialFolder.Str();
+    Fl_File_Chooser chooser(folder.c_str(), names.c_str(), Fl_File_Chooser::CREATE, request.title.GetString());
     chooser.ok_label(request.openFileDialog ? "Abrir" : "Salvar");
     chooser.preview(0);
     if (!request.initialName.IsEmpty())
         chooser.value(request.initialName.GetString());
 
-    chooser.show();
-    // The chooser opens under the mouse pointer; it belongs over its dialog.
-    if (Fl_Window* window = chooser.newButton->top_window()) {
-        auto* owner = dynamic_cast<FltkDialog*>(request.owner);
-        int x = 0;
-        int y = 0;
-        CenterWindowPosition(window->w(), window->h(), owner ? owner->Window() : nullptr, x, y);
-        window->position(x, y);
-        // The folder shows selected; a name typed over it would be taken relative to the
-        // folder at every keystroke. Typing goes after the folder instead.
-        if (Fl_File_Input* name = FindNameBox(window))
-            name->position(name->size());
-    }
-    while (chooser.shown())
-        Fl::wait();
-    Fl::flush();
-
-    const char* chosen = chooser.count() > 0 ? chooser.value() : nullptr;
-    if (!chosen || !*chosen)
+    ChooserState state;
+    state.chooser = &chooser;
+    state.window = chooser.newButton->top_window();
+    state.name = FindChild<Fl_File_Input>(state.window);
+    state.ok = FindChild<Fl_Return_Button>(state.window);
+    state.show = FindChild<Fl_Choice>(state.window);
+    state.list = FindChild<Fl_File_Browser>(state.window);
+    for (const FileFilter& entry : request.filters)
+        state.patterns.push_back(ChooserPattern(entry));
+    if (!state.window || !state.name)
         return false;
-    path = chosen;
+
+    state.name->when(FL_WHEN_CHANGED | FL_WHEN_ENTER_KEY_ALWAYS);
+    state.name->callback(
+        [](Fl_Widget*, void* data) {
+            auto* self = static_cast<ChooserState*>(data);
+            if (Fl::event() == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter))
+                self->Accept();
+            else
+                self->UpdateOk();
+        },
+        &state);
+    if (state.ok)
+        state.ok->callback([](Fl_Widget*, void* data) { static_cast<ChooserState*>(data)->Accept(); }, &state);
+    // Cancel, Esc and the close box answer nothing, whatever the name box holds.
+    auto cancel = [](Fl_Widget*, void* data) {
+        auto* self = static_cast<ChooserState*>(data);
+        self->cancelled = true;
+        self->window->hide();
+    };
+    if (Fl_Button* button = FindChild<Fl_Button>(state.window, fl_cancel))
+        button->callback(cancel, &state);
+    state.window->callback(cancel, &state);
+    if (state.show) {
+        state.showCallback = state.show->callback();
+        state.showData = state.show->user_data();
+        state.show->callback(
+            [](Fl_Widget* widget, void* data) {
+                auto* self = static_cast<ChooserState*>(data);
+                if (self->showCallback)
+                    self->showCallback(widget, self->showData);
+                self->ApplyFilter();
+            },
+            &state);
+    }
+    state.newFolderCallback = chooser.newButton->callback();
+    state.newFolderData = chooser.newButton->user_data();
+    chooser.newButton->callback(
+        [](Fl_Widget* widget, void* data) {
+            auto* self = static_cast<ChooserState*>(data);
+            fl_message_title("Nova pasta");
+            if (self->newFolderCallback)
+                self->newFolderCallback(widget, self->newFolderData);
+        },
+        &state);
+
+    FltkDialog* owner = dynamic_cast<FltkDialog*>(request.owner);
+    int ownerFocus = owner ? owner->GetFocusId() : 0;
+    chooser.show();
+    state.ApplyFilter();
+    // The chooser opens under the mouse pointer; it belongs over its dialog.
+    int x = 0;
+    int y = 0;
+    CenterWindowPosition(state.window->w(), state.window->h(), owner ? owner->Window() : nullptr, x, y);
+    state.window->position(x, y);
+    state.SelectName();
+    while (chooser.shown()) {
+        Fl::wait();
+        // Every way into another folder (a double click, the favourites, a new folder)
+        // shows it in the name box again.
+        if (chooser.shown() && state.folder != chooser.directory())
+            state.SelectName();
+        else
+            state.UpdateOk();
+    }
+    Fl::flush();
+    if (owner)
+        owner->RegainFocus(ownerFocus);
+
+    // A double click on a file closes the chooser with its full path in the name box.
+    if (!state.accepted && !state.cancelled && state.name->size() > 0) {
+        CString chosen = ResolveTypedFileName(CString(chooser.directory()), CString(state.name->value()));
+        if (!chosen.IsEmpty() && !fl_filename_isdir(chosen.GetString())) {
+            state.path = chosen;
+            state.accepted = true;
+        }
+    }
+    if (!state.accepted)
+        return false;
+    path = state.path;
     return true;
 }

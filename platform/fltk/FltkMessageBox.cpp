@@ -196,6 +196,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     int x = 0;
     int y = 0;
     FltkDialog* owner = TopDialog();
+    int ownerFocus = owner ? owner->GetFocusId() : 0;
     CenterWindowPosition(w, h, owner ? owner->Window() : nullptr, x, y);
     window.position(x, y);
     window.set_modal();
@@ -204,8 +205,16 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     SetModalFrameHints(&window);
     if (first)
         first->take_focus();
+    // A box raised during a job waits for the user: the dialogs show the arrow meanwhile.
+    bool wait = WaitCursorShown();
+    if (wait)
+        ShowDialogCursors(false);
     while (window.shown())
         Fl::wait();
     Fl::flush();
+    if (wait)
+        ShowDialogCursors(true);
+    if (owner)
+        owner->RegainFocus(ownerFocus);
     return window.result ? window.result : escapeResult;
 }

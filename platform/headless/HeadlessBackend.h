@@ -13,6 +13,7 @@ struct MessageBoxRecord {
     CString caption;
     CString text;
     UINT type = 0;
+    bool waitCursor = false; // raised while the wait cursor showed
 };
 
 class HeadlessBackend : public PlatformBackend {
@@ -25,10 +26,18 @@ public:
     std::vector<MessageBoxRecord> MessageBoxes() const;
     void Clear();
 
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool WaitCursorShown() const;
+    // How many times the wait cursor appeared.
+    int WaitCursorShows() const;
+
 private:
     mutable std::mutex m_mutex;
     std::vector<MessageBoxRecord> m_messageBoxes;
     std::deque<int> m_answers;
+    int m_waitDepth = 0;
+    int m_waitShows = 0;
 };
 
 // Installs a back end for the lifetime of a scope.

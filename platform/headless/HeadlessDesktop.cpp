@@ -1,6 +1,7 @@
 #include "HeadlessDesktop.h"
 
 #include "../DialogUnits.h"
+#include "../FileDialog.h"
 #include "../MessageBox.h"
 #include "../Resources.h"
 #include "../WindowStyles.h"
@@ -193,7 +194,12 @@ void HeadlessDesktop::QueueDialogDriver(DialogDriver driver)
 
 void HeadlessDesktop::QueueFileChoice(std::optional<CString> path)
 {
-    m_fileChoices.push_back(std::move(path));
+    m_fileChoices.push_back({std::move(path), false});
+}
+
+void HeadlessDesktop::QueueTypedFileName(const CString& name)
+{
+    m_fileChoices.push_back({name, true});
 }
 
 void HeadlessDesktop::QueueMenuChoice(UINT command)
@@ -211,11 +217,11 @@ bool HeadlessDesktop::RunFileChooser(const FileChooserRequest& request, CString&
     m_fileChoosers.push_back(request);
     if (m_fileChoices.empty())
         return false;
-    std::optional<CString> choice = std::move(m_fileChoices.front());
+    FileChoice choice = std::move(m_fileChoices.front());
     m_fileChoices.pop_front();
-    if (!choice)
+    if (!choice.path)
         return false;
-    path = *choice;
+    path = choice.typed ? ResolveTypedFileName(request.initialFolder, *choice.path) : *choice.path;
     return true;
 }
 

@@ -123,6 +123,9 @@ public:
     void QueueDialogDriver(DialogDriver driver);
     // The next file chooser returns path; nullopt cancels it.
     void QueueFileChoice(std::optional<CString> path);
+    // The user types name into the next chooser's name box, over the folder it opens in,
+    // and presses Enter.
+    void QueueTypedFileName(const CString& name);
     // The next popup menu returns command; 0 dismisses it. Unanswered menus are dismissed.
     void QueueMenuChoice(UINT command);
 
@@ -141,7 +144,11 @@ private:
     UINT NextMenuChoice(const CMenu& menu, bool atPointer);
 
     std::deque<DialogDriver> m_drivers;
-    std::deque<std::optional<CString>> m_fileChoices;
+    struct FileChoice {
+        std::optional<CString> path;
+        bool typed;
+    };
+    std::deque<FileChoice> m_fileChoices;
     std::deque<UINT> m_menuChoices;
     std::vector<DialogRecord> m_dialogs;
     std::vector<FileChooserRequest> m_fileChoosers;
