@@ -103,7 +103,10 @@ bool RowReader::ReadTileRow(std::uint32_t firstRow)
     for (std::uint32_t across = 0; across < m_tilesAcross; ++across) {
         ttile_t tile = TIFFComputeTile(m_input, across * m_tileWidth, firstRow, 0, 0);
         std::memset(m_tile.get(), 0, static_cast<std::size_t>(tileBytes)); // as for rows, above
-        if (TIFFReadEncodedTile(m_input, tile, m_tile.get(), tileBytes) != tileBytes)
+        // Size -1 (the whole tile) keeps the library from reading an uncompressed tile
+        // straight from the file, which takes the tile's size from the layout and ignores
+        // a byte count that falls short or reaches past the end.
+        if (TIFFReadEncodedTile(m_input, tile, m_tile.get(), -1) != tileBytes)
             return false;
         for (std::uint32_t line = 0; line < m_tileLength; ++line) {
             std::memcpy(m_tileRow.get() + line * stride + std::size_t{across} * m_tileWidth,
