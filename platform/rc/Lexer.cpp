@@ -219,7 +219,7 @@ bool Lexer::Next(Token& out)
             if (c == op[0] && Peek(1) == op[1]) {
                 m_pos += 2;
                 out.kind = TokenKind::Punct;
-                out.text = op;
+                out.text.assign(op, 2);
                 return true;
             }
         }
