@@ -353,7 +353,7 @@ private:
     OutputCoding m_out;
     std::uint32_t m_height = 0;
     std::uint32_t m_tilesAcross = 0;
-    bool m_directInput = false; // uncompressed little-endian strips, mapped straight from the file
+    bool m_directInput = false; // uncompressed little-endian strips: the bytes read are the samples
     unsigned m_inFlight = 1;
     std::shared_ptr<WorkerPool> m_pool;
     InputFile m_file;
