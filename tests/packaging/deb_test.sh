@@ -78,7 +78,9 @@ dpkg -x "$deb" "$root"
 cmp -s "$work/pacote_NDVI8.tif" "$work/build_NDVI8.tif" || fail "o pardovex-batch do pacote grava outros bytes"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate na entrada instalada"
 for page in "$root"/usr/share/man/man1/*.1.gz; do
-    errors=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null) && [[ -z $errors ]] || fail "man -l $(basename "$page"): $errors"
+    if ! errors=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null) || [[ -n $errors ]]; then
+        fail "man -l $(basename "$page"): $errors"
+    fi
 done
 
 ((failures == 0)) || exit 1
