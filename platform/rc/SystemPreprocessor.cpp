@@ -1,8 +1,8 @@
 #include "SystemPreprocessor.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,33 +51,19 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
-// Reads the child's standard output and error together, so neither pipe fills up and
-// stalls it.
-void ReadBoth(int outFd, int errFd, std::string& out, std::string& err)
+// The whole of what the child wrote into a memory file.
+std::string ReadBack(int fd)
 {
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* into[2] = {&out, &err};
-    int open = 2;
+    std::string text;
     char buffer[65536];
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                fds[i].fd = -1;
-                --open;
-            } else {
-                into[i]->append(buffer, static_cast<std::size_t>(n));
-            }
-        }
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
     }
 }
 
@@ -146,40 +132,36 @@ bool RunPreprocessor(const PreprocessorRun& run, Diagnostics& diag, std::string&
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
 
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0)
-        return diag.Error(run.script, std::string("cannot start the C preprocessor: ") + std::strerror(errno));
-    if (pipe2(errPipe, O_CLOEXEC) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return diag.Error(run.script, std::string("cannot start the C preprocessor: ") + std::strerror(errno));
-    }
+    // Memory files rather than pipes: the child never waits for a reader.
+    const int out = memfd_create("cpp-output", MFD_CLOEXEC);
+    const int err = memfd_create("cpp-errors", MFD_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = out < 0 || err < 0
+                            ? errno
+                            : posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    std::string errors;
-    if (spawned == 0)
-        ReadBoth(outPipe[0], errPipe[0], output, errors);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    if (spawned != 0)
-        return diag.Error(run.script, "cannot run the C preprocessor '" + run.program + "': " + std::strerror(spawned));
-
     int status = 0;
     pid_t waited = 0;
-    do
-        waited = waitpid(pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    if (spawned == 0) {
+        do
+            waited = waitpid(pid, &status, 0);
+        while (waited < 0 && errno == EINTR);
+    }
+    const int waitError = errno;
+    output = spawned == 0 ? ReadBack(out) : std::string();
+    const std::string errors = spawned == 0 ? ReadBack(err) : std::string();
+    for (const int fd : {out, err})
+        if (fd >= 0)
+            close(fd);
+    if (spawned != 0)
+        return diag.Error(run.script, "cannot run the C preprocessor '" + run.program + "': " + std::strerror(spawned));
     if (waited < 0)
-        return diag.Error(run.script, std::string("cannot wait for the C preprocessor: ") + std::strerror(errno));
+        return diag.Error(run.script, std::string("cannot wait for the C preprocessor: ") + std::strerror(waitError));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return true;
     if (ReportFirstError(errors, diag, run.script))
