@@ -109,6 +109,14 @@ bool WindowManagerSupports(const char* atomName)
     return found;
 }
 
+void TakeKeyboardFocus(Fl_Window* window)
+{
+    if (!fl_display || !window->shown() || WindowManagerRunning())
+        return;
+    XSetInputFocus(fl_display, fl_xid(window), RevertToPointerRoot, CurrentTime);
+    XFlush(fl_display);
+}
+
 void SetModalFrameHints(Fl_Window* window)
 {
     if (!fl_display || !window->shown())

@@ -60,6 +60,9 @@ private:
 bool WindowManagerSupports(const char* atomName);
 // Whether any window manager runs: it then moves the keyboard focus between windows.
 bool WindowManagerRunning();
+// Gives a shown window the keyboard where no window manager does it; with none, the
+// server's focus follows the pointer and a box that opens elsewhere would get no keys.
+void TakeKeyboardFocus(Fl_Window* window);
 // Asks the window manager for a frame without minimise, maximise or sizing.
 void SetModalFrameHints(Fl_Window* window);
 // Centres a window of size w × h over another window, or over the screen's work area.

@@ -275,6 +275,7 @@ void FltkDialog::RunModal()
         m_window->set_modal();
     m_window->show();
     SetModalFrameHints(m_window.get());
+    TakeKeyboardFocus(m_window.get());
     m_backend.DialogShown(this);
     if (m_pendingFocus)
         SetFocusId(m_pendingFocus);
@@ -293,10 +294,7 @@ void FltkDialog::RegainFocus(int focusId)
         return;
     // A window manager hands the focus back to the owner itself; without one the server
     // leaves it where the closed window's focus reverts to, and keys reach no dialog.
-    if (fl_display && !WindowManagerRunning()) {
-        XSetInputFocus(fl_display, fl_xid(m_window.get()), RevertToPointerRoot, CurrentTime);
-        XFlush(fl_display);
-    }
+    TakeKeyboardFocus(m_window.get());
     if (Control* control = FindControl(focusId))
         control->widget->take_focus();
     FocusChanged();

@@ -223,6 +223,7 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
     int y = 0;
     CenterWindowPosition(state.window->w(), state.window->h(), owner ? owner->Window() : nullptr, x, y);
     state.window->position(x, y);
+    TakeKeyboardFocus(state.window);
     state.SelectName();
     while (chooser.shown()) {
         Fl::wait();

@@ -203,6 +203,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     window.size_range(w, h, w, h);
     window.show();
     SetModalFrameHints(&window);
+    TakeKeyboardFocus(&window);
     if (first)
         first->take_focus();
     // A box raised during a job waits for the user: the dialogs show the arrow meanwhile.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Starts Pardovex under Xvfb, converts a sample tile with the keyboard alone (Tab through
-# the template order, both paths typed, Enter on "Converter"), checks the output, opens and
-# closes the About box with "Sobre", ends the program with Esc, and keeps screenshots.
+# Starts Pardovex under Xvfb. With openbox: converts a sample tile with the keyboard alone
+# (Tab through the template order, both paths typed, Enter on "Converter"), then three more
+# through the two choosers with names typed in them (full, "~" and relative to the folder
+# shown), checks each output, measures the About box against its template, moves the window
+# with "Mover" and the mouse, and ends the program with Esc. Without a window manager: Esc
+# still ends the program after the "Erro no arquivo" box and after the About box. Keeps the
+# screenshots.
 # Usage: desktop_test.sh PARDOVEX PARDOVEX_SAMPLE WORK_FOLDER
 set -euo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in xvfb-run xdotool import tiffinfo; do
+    for tool in xvfb-run xdotool import tiffinfo openbox python3; do
         command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
@@ -32,11 +36,14 @@ cleanup() {
 trap cleanup EXIT
 
 # A window manager gives the windows frames and the keyboard focus, as on a desktop.
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 1
-fi
+openbox >/dev/null 2>&1 &
+openbox_pid=$!
+pids+=($openbox_pid)
+deadline=$((SECONDS + 15))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    ((SECONDS < deadline)) || { echo "FALHOU: o openbox não começou"; exit 1; }
+    sleep 0.2
+done
 
 fail() {
     echo "FALHOU: $*"
@@ -53,23 +60,79 @@ wait_window() { # name pattern (ASCII), seconds
     return 1
 }
 
-"$program" >"$work/program.log" 2>&1 &
-app=$!
+wait_no_window() { # name pattern (ASCII), seconds
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        if ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+
+wait_active() { # window id: keys go where the window manager put the focus
+    local deadline=$((SECONDS + 15))
+    until [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+wait_exit() { # pid, what: the program ends within 20 s
+    local deadline=$((SECONDS + 20))
+    while kill -0 "$1" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "$2 não terminou o programa"
+        sleep 0.2
+    done
+    local status=0
+    wait "$1" || status=$?
+    ((status == 0)) || fail "o programa terminou com o código $status"
+}
+
+wait_output() { # path: a complete 8-bit TIFF appears there
+    local deadline=$((SECONDS + 60))
+    until [[ -s $1 ]] && tiffinfo "$1" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || fail "a saída $1 não apareceu"
+        kill -0 "$app" 2>/dev/null || fail "o programa terminou durante a conversão"
+        sleep 0.3
+    done
+    tiffinfo "$1" 2>/dev/null | grep -q "Bits/Sample: 8" || fail "a saída $1 não tem 8 bits por amostra"
+}
+
+# Presses a chooser button (focus on it), types name into the chooser's name box, which
+# opens holding the folder selected, and accepts it with Enter.
+choose() { # screenshot name, typed text
+    xdotool key Return
+    wait_window "^Abrir$" 15 || fail "o seletor de arquivos não abriu"
+    local chooser
+    chooser=$(xdotool search --onlyvisible --name "^Abrir$" | head -1)
+    wait_active "$chooser" || fail "o seletor não recebeu o foco"
+    # Some text first, then Ctrl+A and the name over it: nothing of the first may remain.
+    xdotool type --delay 30 "lixo"
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$2"
+    import -window root "$work/$1.png"
+    xdotool key Return
+    wait_no_window "^Abrir$" 15 || fail "Enter não fechou o seletor ($2)"
+    wait_active "$window" || fail "o diálogo não recebeu o foco de volta"
+}
+
+# "~" in the choosers is this folder; relative paths start in the work folder.
+home="$work/home"
+mkdir -p "$work/in" "$home/dados" "$work/out"
+cp "$input" "$work/in/entrada_NDVI.tif"
+cp "$input" "$home/dados/casa_NDVI.tif"
+start_program() { # log name
+    (cd "$work" && HOME="$home" exec "$program") >"$work/$1.log" 2>&1 &
+    app=$!
+    pids+=($app)
+}
+
+start_program program
 pids+=($app)
 wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu"
 sleep 1
 window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
-if command -v openbox >/dev/null; then
-    # Keys go where the window manager put the focus: wait until it is on the dialog.
-    deadline=$((SECONDS + 15))
-    until [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; do
-        ((SECONDS < deadline)) || fail "a janela principal não recebeu o foco"
-        sleep 0.2
-    done
-else
-    # Without a window manager the focus follows the pointer.
-    xdotool mousemove --window "$window" 20 20
-fi
+wait_active "$window" || fail "a janela principal não recebeu o foco"
 import -window root "$work/start.png"
 
 # The focus starts on "Converter"; the template order is Converter, Terminar, the two
@@ -108,13 +171,101 @@ sleep 1
 xdotool search --onlyvisible --name "About Pardovex" >/dev/null 2>&1 && fail "OK não fechou a caixa Sobre"
 kill -0 "$app" 2>/dev/null || fail "fechar a caixa Sobre terminou o programa"
 
-xdotool key Escape
-deadline=$((SECONDS + 20))
-while kill -0 "$app" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "Esc não terminou o programa"
+# The choosers: each opens in the folder of the last file chosen and takes a full path,
+# a "~" path or a name relative to the folder it shows; the output gets ".tif".
+# From "Sobre", Tab wraps to "Converter"; "Arquivo de entrada" is two further on.
+xdotool key --delay 100 Tab Tab Tab
+choose chooser_input_full "$work/in/entrada_NDVI.tif"
+xdotool key Tab
+choose chooser_output_relative "saida_relativa"
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
+wait_output "$work/in/saida_relativa.tif"
+import -window root "$work/paths.png"
+
+xdotool key --delay 100 Tab Tab
+choose chooser_input_home "~/dados/casa_NDVI.tif"
+xdotool key Tab
+choose chooser_output_home "~/saida_casa"
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
+wait_output "$home/saida_casa.tif"
+
+xdotool key --delay 100 Tab Tab
+choose chooser_input_relative "dados/casa_NDVI.tif"
+xdotool key Tab
+choose chooser_output_full "$work/out/saida_cheia"
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
+wait_output "$work/out/saida_cheia.tif"
+
+# "Mover" from the system menu (right click on the background), then the mouse: the window
+# manager moves the window until a click.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+start_x=$X
+start_y=$Y
+count_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+windows=$(count_windows)
+xdotool mousemove --window "$window" 10 60 click 3
+deadline=$((SECONDS + 10))
+until (($(count_windows) > windows)); do
+    ((SECONDS < deadline)) || fail "o menu do sistema não abriu"
     sleep 0.2
 done
-status=0
-wait "$app" || status=$?
-((status == 0)) || { cat "$work/program.log"; fail "o programa terminou com o código $status"; }
+import -window root "$work/system_menu.png"
+# The menu opens at the pointer with "Mover" first.
+xdotool mousemove_relative 20 8 click 1
+deadline=$((SECONDS + 10))
+until (($(count_windows) == windows)); do
+    ((SECONDS < deadline)) || fail "o menu do sistema não fechou"
+    sleep 0.2
+done
+xdotool mousemove_relative 100 60
+deadline=$((SECONDS + 15))
+while :; do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    ((X == start_x + 100 && Y == start_y + 60)) && break
+    ((SECONDS < deadline)) || fail "Mover e o mouse não moveram a janela (de $start_x,$start_y a $X,$Y)"
+    # The move may have begun after the pointer went: a step there and back is seen.
+    xdotool mousemove_relative 1 0 mousemove_relative -- -1 0
+    sleep 0.2
+done
+import -window root "$work/moving.png"
+xdotool click 1
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+((X == start_x + 100 && Y == start_y + 60)) || fail "o clique não deixou a janela onde estava ($X,$Y)"
+wait_active "$window" || fail "a janela perdeu o foco depois de mover"
+
+xdotool key Escape
+wait_exit "$app" "Esc"
+
+# Without a window manager the server's focus follows the pointer, which stays in a corner
+# away from the windows: the program gives each box the keys and the dialog gets them back.
+kill "$openbox_pid"
+wait "$openbox_pid" 2>/dev/null || true
+xdotool mousemove 0 0
+
+start_program program_error
+wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu sem gerenciador"
+sleep 1
+xdotool key Return
+wait_window "^Pardovex$" 10 || fail "Converter sem caminhos não mostrou \"Erro no arquivo\""
+import -window root "$work/error_box.png"
+xdotool key Return
+wait_no_window "^Pardovex$" 10 || fail "Enter não fechou a mensagem"
+xdotool key Escape
+wait_exit "$app" "Esc depois da mensagem"
+
+start_program program_about
+wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu sem gerenciador"
+sleep 1
+xdotool key shift+Tab Return
+wait_window "About Pardovex" 10 || fail "a caixa Sobre não abriu sem gerenciador"
+sleep 0.5
+about=$(xdotool search --onlyvisible --name "About Pardovex" | head -1)
+import -depth 8 -window "$about" "$work/about_client.ppm"
+import -window "$about" "$work/about_client.png"
+python3 "$(dirname "$0")/about_layout.py" "$work/about_client.ppm" || fail "a caixa Sobre não segue o modelo"
+xdotool key Return
+wait_no_window "About Pardovex" 10 || fail "Enter não fechou a caixa Sobre"
+xdotool key Escape
+wait_exit "$app" "Esc depois da caixa Sobre"
 echo "1 passed, 0 failed"
