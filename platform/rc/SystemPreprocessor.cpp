@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -18,25 +21,21 @@ namespace {
 // variables that add include folders or dependency output behind the command line.
 std::vector<std::string> ChildEnvironment()
 {
-    static const char* const kDropped[] = {"LC_ALL",
-                                           "LC_MESSAGES",
-                                           "LANG",
-                                           "LANGUAGE",
-                                           "CPATH",
-                                           "C_INCLUDE_PATH",
-                                           "OBJC_INCLUDE_PATH",
-                                           "CPLUS_INCLUDE_PATH",
-                                           "DEPENDENCIES_OUTPUT",
-                                           "SUNPRO_DEPENDENCIES"};
+    static const std::string_view kDropped[] = {"LC_ALL",
+                                                "LC_MESSAGES",
+                                                "LANG",
+                                                "LANGUAGE",
+                                                "CPATH",
+                                                "C_INCLUDE_PATH",
+                                                "CPLUS_INCLUDE_PATH",
+                                                "OBJC_INCLUDE_PATH",
+                                                "DEPENDENCIES_OUTPUT",
+                                                "SUNPRO_DEPENDENCIES"};
     std::vector<std::string> env;
     for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string variable = *entry;
-        const std::string name = variable.substr(0, variable.find('='));
-        bool keep = true;
-        for (const char* dropped : kDropped)
-            keep = keep && name != dropped;
-        if (keep)
-            env.push_back(variable);
+        const std::string_view name(*entry, std::strcspn(*entry, "="));
+        if (std::find(std::begin(kDropped), std::end(kDropped), name) == std::end(kDropped))
+            env.emplace_back(*entry);
     }
     env.push_back("LC_ALL=C");
     return env;
