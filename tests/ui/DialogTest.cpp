@@ -4,6 +4,7 @@
 #include "RescaleDlg.h"
 
 #include "AppTitle.h"
+#include "FileDialog.h"
 #include "HeadlessDesktop.h"
 #include "Resources.h"
 #include "TestFiles.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,8 @@ protected:
         char cwd[4096];
         m_previousFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
         EXPECT_EQ(chdir(m_folder.Path().c_str()), 0);
+        // Each test is a new run of the program: the choosers start in the current folder.
+        CFileDialog::ForgetLastFolder();
     }
     ~DialogTest() override { (void)chdir(m_previousFolder.c_str()); }
 
@@ -38,6 +44,12 @@ protected:
         m_desktop.QueueDialogDriver(std::move(driver));
         CRescaleDlg dlg;
         return dlg.DoModal();
+    }
+
+    static std::string CurrentFolder()
+    {
+        char cwd[4096];
+        return getcwd(cwd, sizeof cwd) ? cwd : "";
     }
 
     static bool WriteInput(const std::string& path, std::uint32_t height)
@@ -137,6 +149,131 @@ INSTANTIATE_TEST_SUITE_P(
                     "aaaaaaaaaaaaaaaaaaaaaaa.tif",
                     "digitado", "escrito"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the user types into a chooser's name box, over the folder it shows.
+struct TypedNameCase {
+    const char* name;
+    int button;
+    const char* typed;
+    const char* expected; // "~" stands for the home folder, "." for the current folder
+};
+
+void PrintTo(const TypedNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedNameTest : public DialogTest, public ::testing::WithParamInterface<TypedNameCase> {
+protected:
+    TypedNameTest() : m_home(m_folder / "casa")
+    {
+        const char* home = std::getenv("HOME");
+        m_previousHome = home ? std::optional<std::string>(home) : std::nullopt;
+        setenv("HOME", m_home.c_str(), 1);
+    }
+    ~TypedNameTest() override
+    {
+        if (m_previousHome)
+            setenv("HOME", m_previousHome->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+    std::string m_home;
+    std::optional<std::string> m_previousHome;
+};
+
+TEST_P(TypedNameTest, NamesTypedIntoTheChooserMeanWhatTheUserMeant)
+{
+    const TypedNameCase& c = GetParam();
+    std::string folder = CurrentFolder();
+    std::string expected = c.expected;
+    if (expected[0] == '~')
+        expected = m_home + expected.substr(1);
+    else if (expected[0] == '.')
+        expected = folder + expected.substr(1);
+    m_desktop.QueueTypedFileName(CString(c.typed));
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Click(c.button);
+        EXPECT_EQ(dialog.Text(c.button == IDC_INPUT_BROWSE ? IDC_INPUT_PATH : IDC_OUTPUT_PATH), expected);
+    });
+    ASSERT_EQ(m_desktop.FileChoosers().size(), 1u);
+    EXPECT_EQ(m_desktop.FileChoosers()[0].initialFolder, folder);
+    // The chooser leaves the process where it was.
+    EXPECT_EQ(CurrentFolder(), folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choosers, TypedNameTest,
+    ::testing::Values(
+        TypedNameCase{"InputFullPath", IDC_INPUT_BROWSE, "/srv/dados/albers.tif", "/srv/dados/albers.tif"},
+        TypedNameCase{"OutputFullPath", IDC_OUTPUT_BROWSE, "/srv/dados/albers", "/srv/dados/albers.tif"},
+        TypedNameCase{"InputUnderHome", IDC_INPUT_BROWSE, "~/.cache/x.tif", "~/.cache/x.tif"},
+        TypedNameCase{"OutputUnderHome", IDC_OUTPUT_BROWSE, "~/saída", "~/saída.tif"},
+        TypedNameCase{"InputRelativeToTheFolderShown", IDC_INPUT_BROWSE, "dados/MOD13Q1.tif", "./dados/MOD13Q1.tif"},
+        TypedNameCase{"OutputRelativeToTheFolderShown", IDC_OUTPUT_BROWSE, "saida", "./saida.tif"},
+        TypedNameCase{"StepsAndDoubledSlashesResolved", IDC_INPUT_BROWSE, "./a//b/../x.tif", "./a/x.tif"},
+        TypedNameCase{"UpFromTheRootStaysThere", IDC_INPUT_BROWSE, "/../../x.tif", "/x.tif"},
+        TypedNameCase{"UnknownUserIsAPlainName", IDC_INPUT_BROWSE, "~ninguem-aqui/x.tif", "./~ninguem-aqui/x.tif"},
+        TypedNameCase{"TildeInsideANameIsALetter", IDC_OUTPUT_BROWSE, "a~/b", "./a~/b.tif"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, ChoosersOpenInTheFolderOfTheLastFileChosen)
+{
+    std::string start = CurrentFolder();
+    ASSERT_EQ(mkdir("dados", 0755), 0);
+    std::string dados = start + "/dados";
+    m_desktop.QueueTypedFileName(CString("dados/entrada.tif"));
+    m_desktop.QueueTypedFileName(CString("saida"));
+    // A file chosen in a folder that does not exist leaves the next chooser in the current folder.
+    m_desktop.QueueFileChoice(CString("/pasta/que/nao/existe/x.tif"));
+    m_desktop.QueueTypedFileName(CString("y.tif"));
+    // Cancelling changes nothing.
+    m_desktop.QueueTypedFileName(CString("dados/z.tif"));
+    m_desktop.QueueFileChoice(std::nullopt);
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Click(IDC_INPUT_BROWSE);
+        dialog.Click(IDC_OUTPUT_BROWSE);
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), dados + "/entrada.tif");
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), dados + "/saida.tif");
+        dialog.Click(IDC_INPUT_BROWSE);
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), start + "/y.tif");
+        dialog.Click(IDC_OUTPUT_BROWSE);
+        dialog.Click(IDC_INPUT_BROWSE);
+    });
+    std::vector<FileChooserRequest> choosers = m_desktop.FileChoosers();
+    ASSERT_EQ(choosers.size(), 6u);
+    std::vector<std::string> folders;
+    for (const FileChooserRequest& request : choosers)
+        folders.push_back(request.initialFolder.Str());
+    EXPECT_EQ(folders, (std::vector<std::string>{start, dados, dados, start, start, dados}));
+    EXPECT_EQ(CurrentFolder(), start);
+}
+
+TEST_F(DialogTest, TheWaitCursorShowsForTheWholeJobAndOnlyThen)
+{
+    ASSERT_TRUE(WriteInput("entrada.tif", 3));
+    m_desktop.QueueFileChoice(std::nullopt);
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Click(IDC_INPUT_BROWSE);
+        dialog.Click(IDC_ABOUT);
+        EXPECT_EQ(m_desktop.WaitCursorShows(), 0);
+        // A failing job shows its message while the cursor still says busy.
+        dialog.Click(IDOK);
+        EXPECT_FALSE(m_desktop.WaitCursorShown());
+        EXPECT_EQ(m_desktop.WaitCursorShows(), 1);
+        dialog.Type(IDC_INPUT_PATH, "entrada.tif");
+        dialog.Type(IDC_OUTPUT_PATH, "saida");
+        dialog.Key(DialogKey::Enter);
+        EXPECT_FALSE(m_desktop.WaitCursorShown());
+        EXPECT_EQ(m_desktop.WaitCursorShows(), 2);
+    });
+    std::vector<MessageBoxRecord> boxes = m_desktop.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Erro no arquivo");
+    EXPECT_TRUE(boxes[0].waitCursor);
+    EXPECT_TRUE(ReadTiff(m_folder / "saida.tif").opened);
+}
 
 TEST_F(DialogTest, ConverterRunsTheJobOnTheStoredPathsAndTheBarGetsOneStepPerRow)
 {
