@@ -250,7 +250,7 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
         return ConvertStatus::CreateOutputFailed;
     if (!HasUsableKeySet(output.get()))
         return ConvertStatus::GeoKeysFailed;
-    if (!SetOutputTags(output.get(), image, compression))
+    if (!SetOutputTags(output.get(), image, compression) || !StripsCanBeBuffered(output.get()))
         return ConvertStatus::WriteFailed;
 
     CopyGeoreferencing(input.get(), output.get());

@@ -143,6 +143,14 @@ toff_t OutputFile::Size(thandle_t handle)
     return static_cast<OutputFile*>(handle)->m_end;
 }
 
+bool StripsCanBeBuffered(TIFF* output)
+{
+    // Far beyond the strips of any real image, though a whole 65,536 x 70,000 image in one
+    // strip still fits; the library asks the allocator for the strip and a tenth more.
+    constexpr std::uint64_t kLargestStrip = std::uint64_t{16} << 30;
+    return TIFFStripSize64(output) <= kLargestStrip;
+}
+
 bool HoldsWholeImage(const char* path, std::uint32_t width, std::uint32_t height)
 {
     // The file is ours and known to be a TIFF; what the library says of it here would only

@@ -41,6 +41,10 @@ private:
     bool m_failed = false;
 };
 
+// False when one strip of output, whose tags are set, is larger than the library could
+// gather in memory before writing it: a size only a damaged input asks for.
+bool StripsCanBeBuffered(TIFF* output);
+
 // True when the finished file at path opens as a TIFF of width x height whose strips all
 // lie within the file: a check before it replaces anything, not a re-read of the image.
 bool HoldsWholeImage(const char* path, std::uint32_t width, std::uint32_t height);

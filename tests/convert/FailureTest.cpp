@@ -65,9 +65,10 @@ Setup Patched(TestImage image, std::function<bool(const std::string&)> patch)
     };
 }
 
-// Sets the count of entry tag in a little-endian classic TIFF, leaving its values in place:
-// a count below the layout's strips leaves the library's array short.
-bool SetEntryCount(const std::string& path, std::uint16_t tag, std::uint32_t count)
+// Rewrites entry tag of a little-endian classic TIFF as a LONG of count values starting at
+// value, or, with no value, keeps the values and sets the count only: a count below the
+// layout's strips leaves the library's array short.
+bool SetEntry(const std::string& path, std::uint16_t tag, std::uint32_t count, std::optional<std::uint32_t> value = {})
 {
     std::string bytes = ReadFileBytes(path);
     auto u16 = [&](std::size_t at) {
@@ -81,10 +82,15 @@ bool SetEntryCount(const std::string& path, std::uint16_t tag, std::uint32_t cou
     std::memcpy(&directory, bytes.data() + 4, 4);
     for (std::size_t i = 0, entries = u16(directory); i < entries; ++i) {
         std::size_t at = directory + 2 + 12 * i;
-        if (u16(at) == tag) {
-            std::memcpy(bytes.data() + at + 4, &count, 4);
-            return WriteFileBytes(path, bytes);
+        if (u16(at) != tag)
+            continue;
+        std::memcpy(bytes.data() + at + 4, &count, 4);
+        if (value) {
+            const std::uint16_t type = TIFF_LONG;
+            std::memcpy(bytes.data() + at + 2, &type, 2);
+            std::memcpy(bytes.data() + at + 8, &*value, 4);
         }
+        return WriteFileBytes(path, bytes);
     }
     return false;
 }
@@ -305,7 +311,7 @@ std::vector<FailureCase> Cases()
     // Strips or tiles without a place in the file would be read as zeros.
     add("strip_offsets_with_no_values",
         Patched(Sized(300, 40, [](TestImage& i) { i.rowsPerStrip = 4; }),
-                [](const std::string& p) { return SetEntryCount(p, TIFFTAG_STRIPOFFSETS, 0); }),
+                [](const std::string& p) { return SetEntry(p, TIFFTAG_STRIPOFFSETS, 0); }),
         ConvertStatus::ReadFailed);
     add("strip_offsets_shorter_than_the_strips",
         Patched(Sized(300, 40,
@@ -313,7 +319,7 @@ std::vector<FailureCase> Cases()
                           i.rowsPerStrip = 4;
                           i.compression = COMPRESSION_ADOBE_DEFLATE;
                       }),
-                [](const std::string& p) { return SetEntryCount(p, TIFFTAG_STRIPOFFSETS, 3); }),
+                [](const std::string& p) { return SetEntry(p, TIFFTAG_STRIPOFFSETS, 3); }),
         ConvertStatus::ReadFailed);
     add("strip_offset_zero",
         Patched(Sized(40, 30, [](TestImage& i) { i.rowsPerStrip = 30; }),
@@ -325,8 +331,17 @@ std::vector<FailureCase> Cases()
                           i.tiled = true;
                           i.compression = COMPRESSION_LZW;
                       }),
-                [](const std::string& p) { return SetEntryCount(p, TIFFTAG_TILEOFFSETS, 15); }),
+                [](const std::string& p) { return SetEntry(p, TIFFTAG_TILEOFFSETS, 15); }),
         ConvertStatus::ReadFailed);
+    // One output strip of 1200 x 2^31 bytes, asked of the allocator it would be.
+    add("output_strip_too_large_to_gather",
+        Patched(Sized(1200, 4,
+                      [](TestImage& i) {
+                          i.rowsPerStrip = 0xFFFFFFFFu;
+                          i.compression = COMPRESSION_ADOBE_DEFLATE;
+                      }),
+                [](const std::string& p) { return SetEntry(p, TIFFTAG_IMAGELENGTH, 1, 0x80000000u); }),
+        ConvertStatus::WriteFailed);
     add("compression_the_library_cannot_decode",
         Patched(Sized(16, 8, [](TestImage& i) { i.rowsPerStrip = 8; }),
                 [](const std::string& p) { return SetTagValue(p, TIFFTAG_COMPRESSION, 50000); }),
