@@ -100,6 +100,7 @@ struct ChooserState {
     // The name box holds the folder shown, selected: a name typed replaces it.
     void SelectName()
     {
+        name->take_focus();
         name->position(name->size(), 0);
         folder = chooser->directory();
         UpdateOk();
@@ -182,15 +183,17 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
         &state);
     if (state.ok)
         state.ok->callback([](Fl_Widget*, void* data) { static_cast<ChooserState*>(data)->Accept(); }, &state);
-    // Cancel, Esc and the close box answer nothing, whatever the name box holds.
-    auto cancel = [](Fl_Widget*, void* data) {
-        auto* self = static_cast<ChooserState*>(data);
-        self->cancelled = true;
-        self->window->hide();
+    // Cancel, Esc and the close box answer nothing, whatever the name box holds. The
+    // window's own data is the chooser, which its widgets' callbacks look up: it stays.
+    static ChooserState* running = nullptr;
+    running = &state;
+    auto cancel = [](Fl_Widget*, void*) {
+        running->cancelled = true;
+        running->window->hide();
     };
     if (Fl_Button* button = FindChild<Fl_Button>(state.window, fl_cancel))
-        button->callback(cancel, &state);
-    state.window->callback(cancel, &state);
+        button->callback(cancel);
+    state.window->callback(cancel);
     if (state.show) {
         state.showCallback = state.show->callback();
         state.showData = state.show->user_data();

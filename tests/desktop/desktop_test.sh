@@ -98,9 +98,10 @@ wait_output() { # path: a complete 8-bit TIFF appears there
     tiffinfo "$1" 2>/dev/null | grep -q "Bits/Sample: 8" || fail "a saída $1 não tem 8 bits por amostra"
 }
 
-# Presses a chooser button (focus on it), types name into the chooser's name box, which
-# opens holding the folder selected, and accepts it with Enter.
-choose() { # screenshot name, typed text
+# Presses a chooser button (focus on it), types each text into the chooser's name box, which
+# opens holding the folder selected, and presses Enter after each: a folder opens, with its
+# path selected in the name box again; the last text must be the file.
+choose() { # screenshot name, typed text...
     xdotool key Return
     wait_window "^Abrir$" 15 || fail "o seletor de arquivos não abriu"
     local chooser
@@ -109,10 +110,17 @@ choose() { # screenshot name, typed text
     # Some text first, then Ctrl+A and the name over it: nothing of the first may remain.
     xdotool type --delay 30 "lixo"
     xdotool key ctrl+a
-    xdotool type --delay 30 "$2"
-    import -window root "$work/$1.png"
+    local shot=$1
+    shift
+    while (($# > 1)); do
+        xdotool type --delay 30 "$1"
+        xdotool key Return
+        shift
+    done
+    xdotool type --delay 30 "$1"
+    import -window root "$work/$shot.png"
     xdotool key Return
-    wait_no_window "^Abrir$" 15 || fail "Enter não fechou o seletor ($2)"
+    wait_no_window "^Abrir$" 15 || fail "Enter não fechou o seletor ($1)"
     wait_active "$window" || fail "o diálogo não recebeu o foco de volta"
 }
 
@@ -190,7 +198,7 @@ xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
 wait_output "$home/saida_casa.tif"
 
 xdotool key --delay 100 Tab Tab
-choose chooser_input_relative "dados/casa_NDVI.tif"
+choose chooser_input_relative "dados" "casa_NDVI.tif"
 xdotool key Tab
 choose chooser_output_full "$work/out/saida_cheia"
 xdotool key --delay 100 shift+Tab shift+Tab shift+Tab Return
