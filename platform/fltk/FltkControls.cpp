@@ -5,6 +5,9 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
+
+#include <algorithm>
 
 PushButton::PushButton(FltkDialog& dialog, int id, int x, int y, int w, int h)
     : Fl_Button(x, y, w, h), m_dialog(dialog), m_id(id)
@@ -41,6 +44,44 @@ int EditBox::handle(int event)
     if (event == FL_FOCUS || event == FL_UNFOCUS)
         m_dialog.FocusChanged();
     return handled;
+}
+
+void EditBox::draw()
+{
+    Fl_Input::draw();
+    // FLTK scrolls by pixels; the letter that the scrolling cut shows as background.
+    int scroll = xscroll();
+    if (scroll <= 0 || size() == 0)
+        return;
+    Fl_Boxtype frame = box();
+    int textX = x() + Fl::box_dx(frame);
+    int textY = y() + Fl::box_dy(frame);
+    int textH = h() - Fl::box_dh(frame);
+    fl_font(textfont(), textsize());
+    const char* text = value();
+    // FLTK draws the text from one pixel inside the frame.
+    double origin = textX + 1 - scroll;
+    for (int offset = 0; offset < size();) {
+        int length = fl_utf8len(text[offset]);
+        if (length < 1)
+            length = 1;
+        double left = origin + fl_width(text, offset);
+        double right = origin + fl_width(text, offset + length);
+        if (right <= textX) {
+            offset += length;
+            continue;
+        }
+        if (left < textX) {
+            int selectionStart = std::min(position(), mark());
+            int selectionEnd = std::max(position(), mark());
+            bool selected = Fl::focus() == this && offset >= selectionStart && offset < selectionEnd;
+            fl_push_clip(textX, textY, w() - Fl::box_dw(frame), textH);
+            fl_color(selected ? selection_color() : color());
+            fl_rectf(textX, textY, static_cast<int>(right + 0.5) - textX, textH);
+            fl_pop_clip();
+        }
+        break;
+    }
 }
 
 GroupBox::GroupBox(int x, int y, int w, int h, int textIndent) : Fl_Box(x, y, w, h), m_textIndent(textIndent)

@@ -23,11 +23,13 @@ private:
     int m_id;
 };
 
-// A one-line edit box; it scrolls horizontally as the text grows.
+// A one-line edit box; it scrolls horizontally as the text grows, and shows no letter cut
+// in part at its left edge.
 class EditBox final : public Fl_Input {
 public:
     EditBox(FltkDialog& dialog, int x, int y, int w, int h);
     int handle(int event) override;
+    void draw() override;
 
 private:
     FltkDialog& m_dialog;
