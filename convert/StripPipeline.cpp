@@ -532,7 +532,12 @@ bool InputFile::Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t
 {
     std::uint64_t offset = TIFFGetStrileOffset(input, piece);
     size = TIFFGetStrileByteCount(input, piece);
-    if (size == 0 || size > m_size || offset > m_size - size || !Reserve(buffer, static_cast<std::size_t>(size)))
+    if (size == 0 || size > m_size || offset > m_size - size)
+        return false;
+    // Bytes of an earlier piece need not survive: freed first, they never add to the new ones.
+    if (buffer.size() < size)
+        std::vector<std::uint8_t>().swap(buffer);
+    if (!Reserve(buffer, static_cast<std::size_t>(size)))
         return false;
     std::uint64_t done = 0;
     while (done < size) {
