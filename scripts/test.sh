@@ -34,9 +34,10 @@ for config in release sanitize; do
         status=1
     fi
 done
-# A bounded fuzzing run of the conversion job (clang, libFuzzer, ASan + UBSan) in build/fuzz.
+# A bounded, repeatable fuzzing run of the conversion job (clang, libFuzzer, ASan + UBSan) in
+# build/fuzz: a fixed seed and number of inputs, so that a commit always passes or always fails.
 rm -rf build/fuzz
-if scripts/fuzz.sh 60; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+if scripts/fuzz.sh --repeatable; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 
 echo "Resumo: $passed passed, $failed failed"
 exit $status
