@@ -100,9 +100,12 @@ struct ChooserState {
     // The name box holds the folder shown, selected: a name typed replaces it.
     void SelectName()
     {
+        folder = chooser->directory();
+        // With its slash, so that a name typed after it is inside it.
+        if (folder == name->value() && folder != "/")
+            name->value((folder + "/").c_str());
         name->take_focus();
         name->position(name->size(), 0);
-        folder = chooser->directory();
         UpdateOk();
     }
 
@@ -175,7 +178,10 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
     state.name->callback(
         [](Fl_Widget*, void* data) {
             auto* self = static_cast<ChooserState*>(data);
-            if (Fl::event() == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter))
+            bool enter = Fl::event() == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
+            // A click on a folder of the path bar above the name box opens that folder.
+            bool pathBar = Fl::event() == FL_RELEASE && fl_filename_isdir(self->name->value());
+            if (enter || pathBar)
                 self->Accept();
             else
                 self->UpdateOk();
