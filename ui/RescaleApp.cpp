@@ -1,6 +1,7 @@
 #include "RescaleApp.h"
 
 #include "RescaleDlg.h"
+#include "SignalCleanup.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)
@@ -17,6 +18,8 @@ CRescaleApp theApp;
 // Called once at start-up; the program ends when it returns.
 BOOL CRescaleApp::InitInstance()
 {
+    // Killed during a conversion, the program removes its temporary file first.
+    RemoveTemporaryFilesOnSignals();
     AfxEnableControlContainer();
     Enable3dControlsStatic();
 

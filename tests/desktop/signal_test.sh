@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Starts Pardovex under Xvfb, starts a long conversion with the keyboard, and ends the
+# program with SIGTERM, SIGINT and SIGHUP in the middle of it: the temporary file beside the
+# output is removed, an earlier output survives, the input is untouched, and the program
+# ends as the signal would.
+# Usage: signal_test.sh PARDOVEX PARDOVEX_MAKE_LARGE WORK_FOLDER
+set -uo pipefail
+
+if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
+    for tool in xvfb-run xdotool; do
+        command -v "$tool" > /dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
+    done
+    export PARDOVEX_IN_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+program=$1
+make_large=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+input="$work/entrada_NDVI.tif"
+output="$work/saida.tif"
+# Seconds of work, so that the signal finds the conversion under way.
+"$make_large" "$input" 32768 32768 16 lerc || { echo "cannot make the input"; exit 1; }
+input_digest=$(md5sum < "$input")
+passed=0 failed=0
+app= manager=
+trap '[[ -n $app ]] && kill -KILL "$app" 2> /dev/null; [[ -n $manager ]] && kill "$manager" 2> /dev/null' EXIT
+
+# A window manager gives the dialog the keyboard focus, as on a desktop.
+if command -v openbox > /dev/null; then
+    openbox > /dev/null 2>&1 &
+    manager=$!
+    sleep 1
+fi
+
+pass() { passed=$((passed + 1)); echo "ok    $1"; }
+fail() { failed=$((failed + 1)); echo "FALHA $1: $2"; }
+
+wait_window() { # name pattern, seconds
+    local deadline=$((SECONDS + $2))
+    until xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+temporary() { find "$work" -maxdepth 1 -name '.pardovex-tmp-*' -size +1M; }
+
+# Converts with the keyboard, as the desktop test does, and sends the signal once the
+# temporary file holds some output, with the program frozen so that it is surely still
+# converting when the signal is sent. Prints the exit status; 254 when it never got there.
+convert_and_signal() {
+    local signal=$1
+    # Started with every signal at its default action (a background job of a script starts
+    # with SIGINT ignored).
+    env --default-signal "$program" > "$work/program.log" 2>&1 &
+    app=$!
+    wait_window "Converter MODIS Geotiff16" 30 || { echo 254; return; }
+    sleep 1
+    local window
+    window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
+    if [[ -n $manager ]]; then
+        local deadline=$((SECONDS + 15))
+        until [[ $(xdotool getactivewindow 2> /dev/null) == "$window" ]]; do
+            ((SECONDS < deadline)) || { echo 254; return; }
+            sleep 0.2
+        done
+    else
+        # Without a window manager the focus follows the pointer.
+        xdotool mousemove --window "$window" 20 20
+        sleep 0.3
+    fi
+    xdotool key --delay 100 Tab Tab Tab Tab
+    xdotool type --delay 30 "$input"
+    xdotool key Tab
+    xdotool type --delay 30 "$output"
+    xdotool key --delay 100 Tab Tab
+    xdotool key Return
+    deadline=$((SECONDS + 60))
+    until [[ -n $(temporary) ]]; do
+        if ((SECONDS >= deadline)) || ! kill -0 "$app" 2> /dev/null; then
+            kill -KILL "$app" 2> /dev/null
+            wait "$app" 2> /dev/null
+            echo 254
+            return
+        fi
+        sleep 0.01
+    done
+    kill -STOP "$app"
+    if [[ -z $(temporary) ]]; then
+        kill -KILL "$app"
+        wait "$app" 2> /dev/null
+        echo 254
+        return
+    fi
+    kill "-$signal" "$app"
+    kill -CONT "$app"
+    # Bounded: a program that ignores the signal would finish the conversion and stay open.
+    deadline=$((SECONDS + 60))
+    while kill -0 "$app" 2> /dev/null && [[ $(cut -d" " -f3 "/proc/$app/stat" 2> /dev/null) != Z ]] &&
+        ((SECONDS < deadline)); do
+        sleep 0.1
+    done
+    kill -KILL "$app" 2> /dev/null
+    local status=0
+    wait "$app" 2> /dev/null || status=$?
+    app=
+    echo "$status"
+}
+
+for signal in TERM INT HUP; do
+    echo "uma saída anterior" > "$output"
+    : > "$work/program.log"
+    before=$(ls -A "$work")
+    status=$(convert_and_signal "$signal")
+    expected=$((128 + $(kill -l "$signal")))
+    if [[ $status -eq 254 ]]; then
+        fail "SIG$signal" "the conversion was not seen under way: $(cat "$work/program.log")"
+    elif [[ $status -ne $expected ]]; then
+        fail "SIG$signal" "exit status $status, not $expected: $(cat "$work/program.log")"
+    elif [[ $(ls -A "$work") != "$before" ]]; then
+        fail "SIG$signal" "left: $(ls -A "$work" | tr '\n' ' ')"
+    elif [[ $(cat "$output") != "uma saída anterior" ]]; then
+        fail "SIG$signal" "the earlier output changed"
+    elif [[ $(md5sum < "$input") != "$input_digest" ]]; then
+        fail "SIG$signal" "the input changed"
+    else
+        pass "SIG$signal durante a conversão: temporário removido, saída anterior intacta"
+    fi
+    find "$work" -maxdepth 1 -name '.pardovex-tmp-*' -delete
+done
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
