@@ -143,6 +143,13 @@ window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head 
 wait_active "$window" || fail "a janela principal não recebeu o foco"
 import -window root "$work/start.png"
 
+# "Converter" with both paths empty: "Erro no arquivo", and the keys come back to it.
+xdotool key Return
+wait_window "^Pardovex$" 10 || fail "Converter sem caminhos não mostrou \"Erro no arquivo\""
+xdotool key Return
+wait_no_window "^Pardovex$" 10 || fail "Enter não fechou a mensagem"
+wait_active "$window" || fail "o diálogo não recebeu o foco de volta depois da mensagem"
+
 # The focus starts on "Converter"; the template order is Converter, Terminar, the two
 # choosers, the input box, the output box, Sobre.
 xdotool key --delay 100 Tab Tab Tab Tab
