@@ -4,8 +4,8 @@
 # through the two choosers with names typed in them (full, "~" and relative to the folder
 # shown), checks each output, measures the About box against its template, moves the window
 # with "Mover" and the mouse, and ends the program with Esc. Without a window manager: Esc
-# still ends the program after the "Erro no arquivo" box and after the About box. Keeps the
-# screenshots.
+# still ends the program after the "Erro no arquivo" box and after the About box, and
+# "Mover" moves the window with the arrow keys. Keeps the screenshots.
 # Usage: desktop_test.sh PARDOVEX PARDOVEX_SAMPLE WORK_FOLDER
 set -euo pipefail
 
@@ -266,6 +266,31 @@ wait_window "^Pardovex$" 10 || fail "Converter sem caminhos não mostrou \"Erro 
 import -window root "$work/error_box.png"
 xdotool key Return
 wait_no_window "^Pardovex$" 10 || fail "Enter não fechou a mensagem"
+# No manager to hand the move to: "Mover" moves the window with the arrow keys, 8 pixels a
+# step, until Enter.
+window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+start_x=$X
+start_y=$Y
+windows=$(count_windows)
+xdotool key shift+F10
+deadline=$((SECONDS + 10))
+until (($(count_windows) > windows)); do
+    ((SECONDS < deadline)) || fail "Shift+F10 não abriu o menu do sistema"
+    sleep 0.2
+done
+xdotool key Down Return
+deadline=$((SECONDS + 10))
+until (($(count_windows) == windows)); do
+    ((SECONDS < deadline)) || fail "o menu do sistema não fechou"
+    sleep 0.2
+done
+xdotool key --delay 100 Right Right Down Return
+deadline=$((SECONDS + 10))
+until eval "$(xdotool getwindowgeometry --shell "$window")" && ((X == start_x + 16 && Y == start_y + 8)); do
+    ((SECONDS < deadline)) || fail "as setas não moveram a janela (de $start_x,$start_y a $X,$Y)"
+    sleep 0.2
+done
 xdotool key Escape
 wait_exit "$app" "Esc depois da mensagem"
 
