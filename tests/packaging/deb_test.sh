@@ -3,13 +3,15 @@
 # permissions and computed dependencies, has lintian look at it, unpacks it with dpkg -x
 # and converts a sample tile with the unpacked pardovex-batch: the same bytes as the
 # build's own program writes.
-# Usage: deb_test.sh BUILD_DIR VERSION PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER
+# Usage: deb_test.sh BUILD_DIR VERSION PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER [static|shared]
+# (how libgeotiff is linked; shared unless told)
 set -euo pipefail
 build=$1
 version=$2
 batch=$3
 sample=$4
 work=$5
+geotiff=${6:-shared}
 failures=0
 fail() {
     echo "FALHA: $*"
@@ -52,12 +54,18 @@ expected=$(LC_ALL=C sort -k3 <<<"$expected")
 dirs=$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root") {print}')
 [[ -z $dirs ]] || fail "pastas sem drwxr-xr-x root/root: $dirs"
 
-# dpkg-shlibdeps names the libraries the programs link.
+# dpkg-shlibdeps names the libraries the programs link; linked from libgeotiff.a, neither
+# libgeotiff nor PROJ is one.
 depends=$(dpkg-deb --field "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for library in libc6 libstdc++6 libtiff6 libgeotiff5 libfltk1.3; do
+libraries=(libc6 libstdc++6 libtiff6 libfltk1.3)
+[[ $geotiff == static ]] || libraries+=(libgeotiff5)
+for library in "${libraries[@]}"; do
     grep -qxF "$library" <<<"$names" || fail "Depends sem $library: $depends"
 done
+if [[ $geotiff == static ]] && grep -E '^lib(geotiff|proj)' <<<"$names"; then
+    fail "Depends com libgeotiff ou PROJ: $depends"
+fi
 [[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "versão do pacote não é $version"
 
 # Errors and warnings fail, and so does lintian failing to run; its informational tags
