@@ -12,5 +12,6 @@ GTIF* NewKeySet(TIFF* tiff);
 
 // Both handles must come from XTIFFOpen (so that the GeoTIFF tags are known) and the output
 // must not have written its directory yet. Reports nothing: an input whose keys cannot be
-// read was refused before this is called.
+// read, or whose georeferencing the libraries would not carry whole (CanCopyGeoreferencing),
+// was refused before this is called.
 void CopyGeoreferencing(TIFF* input, TIFF* output);
