@@ -1,5 +1,7 @@
 // pardovex-sample: writes a synthetic MODIS-like 1 km NDVI tile (h13v10, sinusoidal
 // projection on the MODIS sphere, fill value -3000 over a lake) for trying the program out.
+#include "TerminalText.h"
+
 #include <geo_normalize.h>
 #include <geotiffio.h>
 #include <xtiffio.h>
@@ -37,9 +39,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Uso: pardovex-sample SAÍDA.tif\n");
         return 2;
     }
+    // The library's own reports would print the name raw; the messages below name it escaped.
+    TIFFSetErrorHandler(nullptr);
     TIFF* tiff = XTIFFOpen(argv[1], "w");
     if (!tiff) {
-        std::fprintf(stderr, "pardovex-sample: não foi possível criar %s\n", argv[1]);
+        std::fprintf(stderr, "pardovex-sample: não foi possível criar %s\n", ForTerminal(argv[1]).c_str());
         return 1;
     }
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kSize);
@@ -87,7 +91,7 @@ int main(int argc, char** argv)
     ok = ok && TIFFWriteDirectory(tiff);
     XTIFFClose(tiff);
     if (!ok) {
-        std::fprintf(stderr, "pardovex-sample: erro ao gravar %s\n", argv[1]);
+        std::fprintf(stderr, "pardovex-sample: erro ao gravar %s\n", ForTerminal(argv[1]).c_str());
         std::remove(argv[1]);
         return 1;
     }
