@@ -1,6 +1,8 @@
 // GeoKey sets and model tags the GeoTIFF library's writer cannot carry over whole are refused
 // before the output exists; every set it can carry keeps its keys exactly.
 #include "ConvertFile.h"
+#include "HeadlessBackend.h"
+#include "MessageBox.h"
 #include "TestFiles.h"
 
 #include <geotiffio.h>
@@ -192,6 +194,17 @@ TEST_P(RefusedKeys, EndWithTheGeoKeyMessageBeforeTheOutputExists)
         EXPECT_EQ(ReadFileBytes(outputPath), kPrevious);
         EXPECT_EQ(ReadFileBytes(input), inputBefore);
     }
+
+    // The dialog's command shows it in one message box.
+    HeadlessBackend backend;
+    ScopedBackend installed(backend);
+    CString output = outputPath.c_str();
+    CProgressCtrl progress;
+    ConvertFile(input.c_str(), output, progress);
+    std::vector<MessageBoxRecord> boxes = backend.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.Str(), std::string("Erro no GTIFNew"));
+    EXPECT_EQ(ListFolder(folder.Path()), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedKeys, testing::ValuesIn(RefusedCases()),
