@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the comparisons bench/run.sh describes and prints the table of ratios."""
+"""Runs the comparisons bench/run.sh describes and prints one table: every case on all
+processors and pinned to two, side by side, with the ratios the targets are read from."""
 
 import argparse
 import json
@@ -13,32 +14,39 @@ import sys
 import time
 
 GDAL = ["gdal_translate", "-q", "-ot", "Byte", "-scale", "-10000", "10000", "0", "255"]
-# (name, layout, width, height, gdal's -co COMPRESS=); the output has no predictor, so
-# gdal_translate is asked for none either.
+# (name, label, layout, width, height, gdal's -co COMPRESS=); the output has no predictor,
+# so gdal_translate is asked for none either.
 INPUTS = [
-    ("strips", "strips", 4800, 4800, "NONE"),
-    ("deflate", "deflate", 4800, 4800, "DEFLATE"),
-    ("lzw", "lzw", 4800, 4800, "LZW"),
-    ("tiles", "tiles", 4800, 4800, "LZW"),
-    ("tall", "lzw", 4800, 48000, "LZW"),
+    ("strips", "uncompressed, 1 row a strip", "strips", 4800, 4800, "NONE"),
+    ("deflate", "Deflate, 1 row a strip", "deflate", 4800, 4800, "DEFLATE"),
+    ("lzw", "LZW + predictor, 16 rows a strip", "lzw", 4800, 4800, "LZW"),
+    ("tiles", "LZW 512 x 512 tiles", "tiles", 4800, 4800, "LZW"),
 ]
+TALL = ("tall", "LZW + predictor, 4800 x 48000", "lzw", 4800, 48000, "LZW")
 BATCH_FILES = 16
+PINNED = "0,1"
+STARTUP_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "fixtures",
+                             "wgs84_int16_4x4_pixelispoint.tif")
 
 
 def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
+def load():
+    return "load average " + ", ".join(f"{x:.1f}" for x in os.getloadavg())
+
+
 def timed(command):
-    """Wall and CPU (user + system) seconds and peak resident kilobytes of one run."""
+    """Wall and CPU (user + system, children included) seconds of one run."""
     start = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     wall = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise RuntimeError(f"{command[0]} failed with status {process.returncode}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        raise RuntimeError(f"{' '.join(command)} failed with status {code}")
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def alternate(commands, runs, before=None):
@@ -46,13 +54,12 @@ def alternate(commands, runs, before=None):
     samples = {name: [] for name in commands}
     names = list(commands)
     for run in range(runs):
-        order = names[run % len(names):] + names[:run % len(names)]
-        for name in order:
+        shift = run % len(names)
+        for name in names[shift:] + names[:shift]:
             if before:
                 before(name)
             samples[name].append(timed(commands[name]))
-    return {name: tuple(statistics.median(s[i] for s in values) for i in range(3))
-            for name, values in samples.items()}
+    return {name: tuple(statistics.median(s[i] for s in values) for i in range(2)) for name, values in samples.items()}
 
 
 def heap_peak(command, work):
@@ -69,13 +76,27 @@ def heap_peak(command, work):
     return value * {"": 1, "K": 1e3, "M": 1e6, "G": 1e9}[unit]
 
 
+def startup(ours, work, runs, pin):
+    """Medians of hyperfine's runs (no shell, warm-up first) of tiffinfo reading a 4 x 4
+    GeoTIFF and pardovex-batch converting it over an earlier output, on both sets of processors."""
+    tiffinfo = shutil.which("tiffinfo")
+    source = os.path.abspath(STARTUP_INPUT)
+    output = os.path.join(work, "startup_out.tif")
+    export = os.path.join(work, "startup.json")
+    commands = []
+    for config, prefix in pin.items():
+        commands += ["-n", f"tiffinfo {config}", " ".join(prefix + [tiffinfo, source]),
+                     "-n", f"ours {config}", " ".join(prefix + [ours, "-q", source, output])]
+    subprocess.run(["hyperfine", "-N", "--warmup", "10", "--runs", str(runs), "--export-json", export] + commands,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    results = {r["command"]: r["median"] for r in json.load(open(export))["results"]}
+    return {config: (results[f"ours {config}"], results[f"tiffinfo {config}"]) for config in pin}
+
+
 def mapping_benchmark(binary):
     out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=0.3"], capture_output=True,
                          text=True, check=True).stdout
-    result = {}
-    for entry in json.loads(out)["benchmarks"]:
-        result[entry["name"]] = entry["ns_per_sample"] * 1e9  # the counter is in seconds per sample
-    return result
+    return {e["name"]: e["ns_per_sample"] * 1e9 for e in json.loads(out)["benchmarks"]}  # counter: s a sample
 
 
 def machine():
@@ -85,7 +106,12 @@ def machine():
             if line.startswith("model name"):
                 model = line.split(":", 1)[1].strip()
                 break
-    return f"{model}, {os.cpu_count()} processors, {platform.system()} {platform.release()}"
+    return f"{model}, {os.cpu_count()} processors ({len(os.sched_getaffinity(0))} available), " \
+           f"{platform.system()} {platform.release()}"
+
+
+def mark(ok):
+    return "yes" if ok else "**no**"
 
 
 def main():
@@ -93,43 +119,49 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--tall", action="store_true", help="also the 4800 x 48000 image (about a minute more)")
     args = parser.parse_args()
     ours = os.path.join(args.bin, "pardovex-batch")
     work = args.work
     os.makedirs(work, exist_ok=True)
     runs, few = args.runs, max(1, min(args.runs, 3))
-    jobs = os.cpu_count()
+    processors = len(os.sched_getaffinity(0))
+    # The two sets of processors every case runs on, in alternation.
+    pin = {"all": [], "2": ["taskset", "-c", PINNED]}
+    count = {"all": processors, "2": 2}
+    load_before = load()
+    log(f"{machine()}; {load_before}")
 
-    # Inputs: MODIS-like NDVI layers, the path holding "NDVI" so that the index rule applies.
-    for name, layout, width, height, _ in INPUTS:
+    inputs = INPUTS + ([TALL] if args.tall else [])
+    for name, _, layout, width, height, _ in inputs:
         path = os.path.join(work, f"NDVI_{name}.tif")
         if not os.path.exists(path):
             log(f"writing {path}")
             subprocess.run([os.path.join(args.bin, "pardovex-bench-input"), layout, str(width), str(height), path],
                            check=True)
 
-    rows = []  # (what, ours, theirs, ratio, target, met)
-    times = {}
-    heaps = {}
-    for name, layout, width, height, compress in INPUTS:
+    times, heaps, loads = {}, {}, {}
+    for name, _, _, _, _, compress in inputs:
         source = os.path.join(work, f"NDVI_{name}.tif")
-        target = lambda tool: os.path.join(work, f"out_{tool}_{name}.tif")
-        commands = {
-            "ours": [ours, "-q", source, target("ours")],
-            "gdal": GDAL + ["-co", f"COMPRESS={compress}", source, target("gdal")],
+        out = lambda tool: os.path.join(work, f"out_{tool}_{name}.tif")
+        tools = {
+            "ours": [ours, "-q", source, out("ours")],
+            "cp": ["cp", source, out("cp")],
+            "gdal": GDAL + ["-co", f"COMPRESS={compress}", source, out("gdal")],
             "gdal_threads": GDAL + ["-co", f"COMPRESS={compress}", "-co", "NUM_THREADS=ALL_CPUS", source,
-                                    target("gdal_threads")],
-            "cp": ["cp", source, target("cp")],
+                                    out("gdal_threads")],
         }
+        commands = {(config, tool): prefix + command for config, prefix in pin.items()
+                    for tool, command in tools.items()}
         log(f"timing {name}")
-        result = alternate(commands, few if name == "tall" else runs)
-        times[name] = result
-        heaps[name] = heap_peak([ours, "-q", source, target("heap")], work)
-        for tool in commands:
-            os.remove(target(tool)) if os.path.exists(target(tool)) else None
-        os.remove(target("heap"))
+        times[name] = alternate(commands, few if name == "tall" else runs)
+        loads[name] = load()
+        heaps[name] = heap_peak([ours, "-q", source, out("heap")], work)
+        for tool in list(tools) + ["heap"]:
+            if os.path.exists(out(tool)):
+                os.remove(out(tool))
 
-    # A batch of 16 tiles: copies of one under 16 names, converted N at a time.
+    # Batches of 16 tiles: copies of one under 16 names, converted N at a time on N processors.
     batch = {}
     for name in ("strips", "tiles"):
         folder = os.path.join(work, f"batch_{name}")
@@ -141,75 +173,91 @@ def main():
                 shutil.copyfile(os.path.join(work, f"NDVI_{name}.tif"), path)
             sources.append(path)
         compress = "NONE" if name == "strips" else "LZW"
-        outs = {tool: os.path.join(work, f"batch_{name}_{tool}") for tool in ("ours", "gdal")}
+        outs = {}
+        commands = {}
+        for config, prefix in pin.items():
+            jobs = str(count[config])
+            for tool in ("ours", "gdal"):
+                outs[(config, tool)] = os.path.join(work, f"batch_{name}_{config}_{tool}")
+            commands[(config, "ours")] = prefix + [ours, "-q", "-j", jobs, "-o", outs[(config, "ours")]] + sources
+            commands[(config, "gdal")] = prefix + [
+                "parallel", "-j", jobs,
+                " ".join(GDAL + ["-co", f"COMPRESS={compress}"]) + " {} " + outs[(config, "gdal")] + "/{/}", ":::"
+            ] + sources
 
-        def clean(tool):
-            shutil.rmtree(outs[tool], ignore_errors=True)
-            os.makedirs(outs[tool])
+        def clean(key):
+            shutil.rmtree(outs[key], ignore_errors=True)
+            os.makedirs(outs[key])
 
-        commands = {
-            "ours": [ours, "-q", "-j", str(jobs), "-o", outs["ours"]] + sources,
-            "gdal": ["parallel", "-j", str(jobs), " ".join(GDAL + ["-co", f"COMPRESS={compress}"]) + " {} " +
-                     outs["gdal"] + "/{/}", ":::"] + sources,
-        }
         log(f"timing the batch of {name}")
         batch[name] = alternate(commands, few, before=clean)
+        loads[f"batch {name}"] = load()
+        for key in outs:
+            shutil.rmtree(outs[key], ignore_errors=True)
 
+    log("timing start-up")
+    start = startup(ours, work, max(50, 20 * runs), pin)
+    loads["start-up"] = load()
     log("timing the mapping")
     mapping = mapping_benchmark(os.path.join(args.bin, "pardovex-mapping-bench"))
 
-    def add(what, a, b, target, unit="s", better_low=True):
-        ratio = a / b
-        met = ratio <= target if better_low else ratio >= target
-        rows.append((what, a, b, ratio, target, met, unit))
+    lines = [f"Machine: {machine()}.",
+             f"Medians of {runs} alternating runs ({few} for the batches{' and the tall image' if args.tall else ''}); "
+             f"every command runs on all {processors} processors and pinned to 2 (`taskset -c {PINNED}`) in the "
+             f"same alternation. Load before: {load_before}; after: {load()}.", "",
+             "Efficiency: CPU-seconds / (wall × processors). Targets: uncompressed at most cp's time; compressed at "
+             "least 50 % efficient on all processors and at most 0.25 × gdal_translate NUM_THREADS=ALL_CPUS; the "
+             "LZW-tiled batch at most 0.5 × GNU parallel; start-up at most 1.5 × tiffinfo.", "",
+             "| case | processors | ours s | CPU s | efficiency | cp s | ours / cp | gdal_translate s | ours / gdal "
+             "| ALL_CPUS s | ours / ALL_CPUS | targets met | load after |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for name, label, *_ in inputs:
+        for config in pin:
+            t = times[name]
+            wall, cpu = t[(config, "ours")]
+            cp, gdal, threads = t[(config, "cp")][0], t[(config, "gdal")][0], t[(config, "gdal_threads")][0]
+            efficiency = cpu / (wall * count[config])
+            if name == "strips":
+                met = mark(wall <= cp)
+            elif name == "tall":
+                met = "—"
+            else:
+                met = mark(wall / threads <= 0.25 and (config != "all" or efficiency >= 0.5))
+            lines.append(f"| {label} | {count[config]} | {wall:.3f} | {cpu:.3f} | {efficiency * 100:.0f} % | "
+                         f"{cp:.3f} | {wall / cp:.2f} | {gdal:.3f} | {wall / gdal:.2f} | {threads:.3f} | "
+                         f"{wall / threads:.2f} | {met} | {loads[name]} |")
+    for name, label in (("strips", "uncompressed"), ("tiles", "LZW-tiled")):
+        for config in pin:
+            wall, cpu = batch[name][(config, "ours")]
+            gwall, gcpu = batch[name][(config, "gdal")]
+            efficiency = cpu / (wall * count[config])
+            met = mark(wall / gwall <= 0.5) if name == "tiles" else "—"
+            lines.append(f"| batch of {BATCH_FILES} {label} tiles, -j {count[config]} (against GNU parallel over "
+                         f"gdal_translate, {gcpu:.1f} CPU s) | {count[config]} | {wall:.3f} | {cpu:.3f} | "
+                         f"{efficiency * 100:.0f} % | | | {gwall:.3f} | {wall / gwall:.2f} | | | {met} "
+                         f"| {loads[f'batch {name}']} |")
+    for config in pin:
+        a, b = start[config]
+        lines.append(f"| start-up: a 4 x 4 GeoTIFF (against tiffinfo of it, {b * 1e3:.2f} ms) | {count[config]} | "
+                     f"{a * 1e3:.2f} ms | | | | | | {a / b:.2f} × tiffinfo | | | {mark(a / b <= 1.5)} "
+                     f"| {loads['start-up']} |")
 
-    t = times
-    add("uncompressed strips: wall / gdal_translate", t["strips"]["ours"][0], t["strips"]["gdal"][0], 1 / 6)
-    add("uncompressed strips: wall / cp", t["strips"]["ours"][0], t["strips"]["cp"][0], 1.5)
-    for name, label in (("deflate", "Deflate strips"), ("lzw", "LZW + predictor strips"), ("tiles", "LZW 512 x 512 tiles")):
-        add(f"{label}: wall / gdal_translate", t[name]["ours"][0], t[name]["gdal"][0], 0.5)
-        add(f"{label}: wall / gdal_translate NUM_THREADS=ALL_CPUS", t[name]["ours"][0], t[name]["gdal_threads"][0], 1.0)
-    add(f"tall 4800 x 48000 (LZW): wall / gdal_translate", t["tall"]["ours"][0], t["tall"]["gdal"][0], 0.5)
-    add(f"batch of {BATCH_FILES} uncompressed tiles, -j {jobs}: wall / parallel gdal_translate",
-        batch["strips"]["ours"][0], batch["strips"]["gdal"][0], 0.5)
-    add(f"batch of {BATCH_FILES} LZW-tiled tiles, -j {jobs}: wall / parallel gdal_translate",
-        batch["tiles"]["ours"][0], batch["tiles"]["gdal"][0], 0.5)
-    rules = {"0": "index", "1": "quality", "2": "default"}
-    for arg, rule in rules.items():
-        add(f"mapping, {rule} rule, whole tile row by row: ns/sample / memcpy", mapping[f"MapTile/{arg}"],
-            mapping["MemcpyTile"], 2.0, "ns")
-    for arg, rule in rules.items():
-        add(f"mapping, {rule} rule, one cached row: ns/sample / memcpy", mapping[f"MapRowHot/{arg}"],
-            mapping["MemcpyRowHot"], 2.0, "ns")
     row_buffers = 3 * 4800
-    tile_row = 10 * 512 * 512 * 2  # tiles: one row of ten 512 x 512 tiles
-    heap_rows = []
-    for name in ("strips", "deflate", "lzw", "tiles", "tall"):
-        buffers = tile_row if name == "tiles" else row_buffers
-        beyond = (heaps[name] - buffers) / 1e6
-        heap_rows.append((name, heaps[name] / 1e6, beyond, beyond <= 4.0))
-    pixels_tile, pixels_tall = 4800 * 4800 / 1e6, 4800 * 48000 / 1e6
-    per_mp_tile = t["lzw"]["ours"][0] / pixels_tile
-    per_mp_tall = t["tall"]["ours"][0] / pixels_tall
-    linear = per_mp_tall / per_mp_tile
+    tile_row = 10 * 512 * 512 * 2  # one row of ten 512 x 512 tiles
+    lines += ["", f"| heap on {processors} processors (heaptrack peak) | peak | beyond the row or tile-row buffers "
+              "| at most 4 MB beyond |", "|---|---|---|---|"]
+    for name, label, *_ in inputs:
+        beyond = (heaps[name] - (tile_row if name == "tiles" else row_buffers)) / 1e6
+        lines.append(f"| {label} | {heaps[name] / 1e6:.2f} MB | {beyond:.2f} MB | {mark(beyond <= 4.0)} |")
 
-    lines = [f"Machine: {machine()}.", f"Medians of {runs} alternating runs ({few} for the tall image and the batches).", ""]
-    lines += ["| comparison | ours | theirs | ratio | target | met |", "|---|---|---|---|---|---|"]
-    for what, a, b, ratio, target, met, unit in rows:
-        fmt = "{:.3f} s" if unit == "s" else "{:.3f} ns/sample"
-        lines.append(f"| {what} | {fmt.format(a)} | {fmt.format(b)} | {ratio:.2f} | ≤ {target:.2f} | {'yes' if met else 'no'} |")
-    lines.append(f"| time per megapixel, tall / tile (LZW) | {per_mp_tall * 1e3:.2f} ms | {per_mp_tile * 1e3:.2f} ms "
-                 f"| {linear:.2f} | 0.90 … 1.10 | {'yes' if 0.9 <= linear <= 1.1 else 'no'} |")
-    lines += ["", "| heap (heaptrack peak) | peak | beyond row / tile-row buffers | ≤ 4 MB |", "|---|---|---|---|"]
-    for name, peak, beyond, met in heap_rows:
-        lines.append(f"| {name} | {peak:.2f} MB | {beyond:.2f} MB | {'yes' if met else 'no'} |")
-    lines += ["", "| command (median) | wall s | CPU s | peak RSS MB |", "|---|---|---|---|"]
-    for name in times:
-        for tool, (wall, cpu, peak) in times[name].items():
-            lines.append(f"| {name}: {tool} | {wall:.3f} | {cpu:.3f} | {peak / 1024:.1f} |")
-    for name in batch:
-        for tool, (wall, cpu, peak) in batch[name].items():
-            lines.append(f"| batch {name}: {tool} | {wall:.3f} | {cpu:.3f} | {peak / 1024:.1f} |")
+    rules = {"0": "index", "1": "quality", "2": "default"}
+    lines += ["", "| row mapping alone (one thread) | ns/sample | memcpy ns/sample | ratio |", "|---|---|---|---|"]
+    for arg, rule in rules.items():
+        for key, memcpy, what in (("MapTile", "MemcpyTile", "whole tile row by row"),
+                                  ("MapRowHot", "MemcpyRowHot", "one cached row")):
+            a, b = mapping[f"{key}/{arg}"], mapping[memcpy]
+            lines.append(f"| {rule} rule, {what} | {a:.3f} | {b:.3f} | {a / b:.2f} |")
+
     text = "\n".join(lines)
     print(text)
     with open(os.path.join(work, "results.md"), "w") as out:
