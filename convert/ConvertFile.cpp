@@ -1,283 +1,40 @@
 #include "ConvertFile.h"
 
-#include "GeoKeyCheck.h"
-#include "Georeferencing.h"
-#include "Messages.h"
-#include "OutputFile.h"
-#include "PendingOutput.h"
-#include "RowMapper.h"
-#include "RowReader.h"
-#include "StripPipeline.h"
-
 #include "MessageBox.h"
 
-#include <geotiffio.h>
-#include <tiffio.h>
-#include <xtiffio.h>
-
 #include <climits>
-#include <cstdint>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <unistd.h>
+#include <tiffio.h>
 
 namespace {
 
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { XTIFFClose(tiff); }
-};
-using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
-
-// What the job reads from the input, each starting at the value it keeps when the input
-// lacks the tag (the library supplies Compression 1 itself).
-struct ImageParameters {
-    std::uint16_t compression = COMPRESSION_NONE;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint16_t samplesPerPixel = 1;
-    std::uint16_t bitsPerSample = 1;
-    bool hasRowsPerStrip = false;
-    std::uint32_t rowsPerStrip = 0;
-    std::uint16_t photometric = 0;
-    std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
-};
-
-ImageParameters ReadImageParameters(TIFF* input)
-{
-    ImageParameters image;
-    TIFFGetField(input, TIFFTAG_COMPRESSION, &image.compression);
-    TIFFGetField(input, TIFFTAG_IMAGEWIDTH, &image.width);
-    TIFFGetField(input, TIFFTAG_IMAGELENGTH, &image.height);
-    TIFFGetField(input, TIFFTAG_SAMPLESPERPIXEL, &image.samplesPerPixel);
-    TIFFGetField(input, TIFFTAG_BITSPERSAMPLE, &image.bitsPerSample);
-    // Tiled images have no rows per strip of their own: the output then takes the
-    // library's default strip size.
-    if (!TIFFIsTiled(input))
-        image.hasRowsPerStrip = TIFFGetField(input, TIFFTAG_ROWSPERSTRIP, &image.rowsPerStrip) && image.rowsPerStrip > 0;
-    TIFFGetField(input, TIFFTAG_PHOTOMETRIC, &image.photometric);
-    TIFFGetField(input, TIFFTAG_SAMPLEFORMAT, &image.sampleFormat);
-    return image;
-}
-
-// One 16-bit integer sample per pixel; unsigned samples are read as signed, which suits
-// quality layers, whose rule looks at low bits only.
-bool IsSupported(const ImageParameters& image)
-{
-    bool integer = image.sampleFormat == SAMPLEFORMAT_INT || image.sampleFormat == SAMPLEFORMAT_UINT ||
-                   image.sampleFormat == SAMPLEFORMAT_VOID;
-    return image.samplesPerPixel == 1 && image.bitsPerSample == 16 && integer;
-}
-
-bool HasUsableKeySet(TIFF* tiff)
-{
-    GTIF* keys = NewKeySet(tiff);
-    if (!keys)
-        return false;
-    GTIFFree(keys);
-    return true;
-}
-
-// The input's compression where the library can write it losslessly for 8-bit samples;
-// otherwise (a decoder without an encoder, a lossy or special-purpose scheme) none, so that
-// the output holds exactly the mapped values.
-std::uint16_t OutputCompression(std::uint16_t inputCompression)
-{
-    switch (inputCompression) {
-    case COMPRESSION_LZW:
-    case COMPRESSION_PACKBITS:
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_LZMA:
-    case COMPRESSION_ZSTD:
-        return TIFFIsCODECConfigured(inputCompression) ? inputCompression : COMPRESSION_NONE;
-    default:
-        return COMPRESSION_NONE;
-    }
-}
-
-// A classic TIFF ends at 4 GiB; past a conservative estimate of the output's size (codecs
-// can expand incompressible data by half) the output is a BigTIFF.
-const char* OutputOpenMode(const ImageParameters& image, std::uint16_t compression)
-{
-    std::uint64_t bytes = std::uint64_t{image.width} * image.height;
-    if (compression != COMPRESSION_NONE)
-        bytes += bytes / 2;
-    constexpr std::uint64_t kClassicLimit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 26);
-    return bytes >= kClassicLimit ? "w8" : "w";
-}
-
-bool SetOutputTags(TIFF* output, const ImageParameters& image, std::uint16_t compression)
-{
-    bool ok = TIFFSetField(output, TIFFTAG_IMAGEWIDTH, image.width) &&
-              TIFFSetField(output, TIFFTAG_IMAGELENGTH, image.height) &&
-              TIFFSetField(output, TIFFTAG_BITSPERSAMPLE, 8) &&
-              TIFFSetField(output, TIFFTAG_COMPRESSION, compression) &&
-              TIFFSetField(output, TIFFTAG_PHOTOMETRIC, image.photometric) &&
-              TIFFSetField(output, TIFFTAG_SAMPLESPERPIXEL, image.samplesPerPixel);
-    if (!ok)
-        return false;
-    // The library's default strip size needs the tags above.
-    std::uint32_t rowsPerStrip = image.hasRowsPerStrip ? image.rowsPerStrip : TIFFDefaultStripSize(output, 0);
-    return TIFFSetField(output, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
-           TIFFSetField(output, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-           TIFFSetField(output, TIFFTAG_SUBFILETYPE, 0);
-}
-
-void SetProgressRange(CProgressCtrl& progress, std::uint32_t height)
-{
-    progress.SendMessage(PBM_SETSTEP, 1);
-    if (height <= 0xFFFF)
-        progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, height));
-    else
-        progress.SendMessage(PBM_SETRANGE32, 0, static_cast<LPARAM>(height > INT_MAX ? INT_MAX : height));
-}
-
-// Returns the bar to rest at 0 however the job ends after the bar was set up.
-class ProgressReset {
+// The dialog's progress bar as the job's progress: the step and range when the rows are
+// announced, one step per row, back to 0 at the end.
+class ProgressBar : public ConversionProgress {
 public:
-    explicit ProgressReset(CProgressCtrl& progress) : m_progress(progress) {}
-    ~ProgressReset() { m_progress.SendMessage(PBM_SETPOS, 0); }
-    ProgressReset(const ProgressReset&) = delete;
-    ProgressReset& operator=(const ProgressReset&) = delete;
+    explicit ProgressBar(CProgressCtrl& bar) : m_bar(bar) {}
+
+    void Begin(std::uint32_t rows) override
+    {
+        m_bar.SendMessage(PBM_SETSTEP, 1);
+        if (rows <= 0xFFFF)
+            m_bar.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, rows));
+        else
+            m_bar.SendMessage(PBM_SETRANGE32, 0, static_cast<LPARAM>(rows > INT_MAX ? INT_MAX : rows));
+    }
+    void Row() override { m_bar.SendMessage(PBM_STEPIT); }
+    void End() override { m_bar.SendMessage(PBM_SETPOS, 0); }
 
 private:
-    CProgressCtrl& m_progress;
+    CProgressCtrl& m_bar;
 };
 
-ConvertStatus ConvertRows(TIFF* input, TIFF* output, const ImageParameters& image, const RowMapper& mapping,
-                          CProgressCtrl& progress)
-{
-    // The reader first: it refuses absurd widths before the output row is asked for.
-    RowReader reader;
-    if (!reader.Open(input, image.width))
-        return ConvertStatus::OpenInputFailed;
-    std::unique_ptr<std::uint8_t[]> outputRow(new (std::nothrow) std::uint8_t[image.width ? image.width : 1]);
-    if (!outputRow)
-        return ConvertStatus::OpenInputFailed;
-
-    for (std::uint32_t row = 0; row < image.height; ++row) {
-        const std::int16_t* inputRow = reader.ReadRow(row);
-        if (!inputRow)
-            return ConvertStatus::ReadFailed;
-        mapping.MapRow(inputRow, outputRow.get(), image.width);
-        if (TIFFWriteScanline(output, outputRow.get(), row, 0) < 0)
-            return ConvertStatus::WriteFailed;
-        progress.SendMessage(PBM_STEPIT);
-    }
-    return ConvertStatus::Ok;
-}
-
 } // namespace
-
-const char* StatusMessage(ConvertStatus status)
-{
-    switch (status) {
-    case ConvertStatus::Ok:
-        return "";
-    case ConvertStatus::OpenInputFailed:
-        return messages::kInputFileError;
-    case ConvertStatus::GeoKeysFailed:
-        return messages::kGeoKeysError;
-    case ConvertStatus::UnsupportedFormat:
-        return messages::kUnsupportedFormat;
-    case ConvertStatus::OutputIsInput:
-        return messages::kOutputIsInput;
-    case ConvertStatus::CreateOutputFailed:
-        return messages::kCreateOutputError;
-    case ConvertStatus::ReadFailed:
-        return messages::kReadError;
-    case ConvertStatus::WriteFailed:
-        return messages::kWriteError;
-    }
-    return messages::kInputFileError;
-}
-
-void CompleteOutputPath(CString& outputPath)
-{
-    if (!HasLettersOf(outputPath.View(), "TIF") && !HasLettersOf(outputPath.View(), "tif"))
-        outputPath += ".tif";
-}
 
 ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProgressCtrl& progress,
                             const ConvertOptions& options)
 {
-    // The GeoTIFF library registers its tags on first use without a lock; the batch
-    // converter runs jobs on several threads.
-    static std::once_flag tagsRegistered;
-    std::call_once(tagsRegistered, XTIFFInitialize);
-
-    TiffPtr input(OpenInputTiff(inputPath));
-    if (!input)
-        return ConvertStatus::OpenInputFailed;
-    if (!HasUsableKeySet(input.get()) || !CanCopyGeoreferencing(input.get()))
-        return ConvertStatus::GeoKeysFailed;
-
-    const ImageParameters image = ReadImageParameters(input.get());
-    if (!IsSupported(image))
-        return ConvertStatus::UnsupportedFormat;
-    if (!HasEveryPiece(input.get()))
-        return ConvertStatus::ReadFailed;
-
-    CompleteOutputPath(outputPath);
-    const std::uint16_t compression = OutputCompression(image.compression);
-
-    PendingOutput pending;
-    PendingOutput::Result created = pending.Create(outputPath.Str(), inputPath.Str());
-    // Declared before the handle that writes through it, so that it outlives the handle.
-    std::unique_ptr<OutputFile> outputFile;
-    TiffPtr output;
-    if (created == PendingOutput::Result::Ok) {
-        const char* mode = OutputOpenMode(image, compression);
-        if (options.rowByRow) {
-            output.reset(XTIFFFdOpen(pending.Descriptor(), pending.TemporaryPath().c_str(), mode));
-            if (output)
-                pending.DescriptorTaken();
-        } else {
-            outputFile.reset(new (std::nothrow) OutputFile(pending.Descriptor()));
-            if (outputFile) {
-                pending.DescriptorTaken();
-                output.reset(outputFile->Open(pending.TemporaryPath().c_str(), mode));
-            }
-        }
-    }
-
-    SetProgressRange(progress, image.height);
-    ProgressReset resetProgress(progress);
-    if (created == PendingOutput::Result::IsInput)
-        return ConvertStatus::OutputIsInput;
-    if (!output)
-        return ConvertStatus::CreateOutputFailed;
-    if (!HasUsableKeySet(output.get()))
-        return ConvertStatus::GeoKeysFailed;
-    if (!SetOutputTags(output.get(), image, compression) || !StripsCanBeBuffered(output.get()))
-        return ConvertStatus::WriteFailed;
-
-    CopyGeoreferencing(input.get(), output.get());
-
-    const RowMapper mapping(options.rule.value_or(ChooseMappingRule(inputPath.View())), !options.rowByRow);
-    std::optional<ConvertStatus> parallel;
-    if (!options.rowByRow && std::uint64_t{image.width} * image.height >= options.parallelFromSamples)
-        parallel = ConvertRowsInParallel(input.get(), output.get(), mapping, progress);
-    ConvertStatus status = parallel ? *parallel : ConvertRows(input.get(), output.get(), image, mapping, progress);
-    if (status != ConvertStatus::Ok)
-        return status;
-
-    // Written here rather than on close, where a failure could not be seen; also gives an
-    // image without rows its directory.
-    if (!TIFFWriteDirectory(output.get()) || (outputFile && !outputFile->Flush()))
-        return ConvertStatus::WriteFailed;
-    input.reset();
-    output.reset();
-    if (!HoldsWholeImage(pending.TemporaryPath().c_str(), image.width, image.height))
-        return ConvertStatus::WriteFailed;
-    return pending.Commit() ? ConvertStatus::Ok : ConvertStatus::WriteFailed;
-}
-
-void ShowLibraryWarnings(bool shown)
-{
-    static const TIFFErrorHandler libraryDefault = TIFFSetWarningHandler(nullptr);
-    TIFFSetWarningHandler(shown ? libraryDefault : nullptr);
+    ProgressBar bar(progress);
+    return RunConversion(inputPath, outputPath, bar, options);
 }
 
 void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress)
@@ -285,4 +42,10 @@ void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& p
     ConvertStatus status = RunConversion(inputPath, outputPath, progress);
     if (status != ConvertStatus::Ok)
         AfxMessageBox(StatusMessage(status));
+}
+
+void ShowLibraryWarnings(bool shown)
+{
+    static const TIFFErrorHandler libraryDefault = TIFFSetWarningHandler(nullptr);
+    TIFFSetWarningHandler(shown ? libraryDefault : nullptr);
 }

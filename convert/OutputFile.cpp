@@ -1,7 +1,5 @@
 #include "OutputFile.h"
 
-#include <xtiffio.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -53,7 +51,6 @@ OutputFile::~OutputFile()
 
 TIFF* OutputFile::Open(const char* name, const char* mode)
 {
-    XTIFFInitialize();
     return TIFFClientOpen(name, mode, this, Read, Write, Seek, Close, Size, Map, Unmap);
 }
 

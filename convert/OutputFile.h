@@ -15,7 +15,8 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // A TIFF handle writing through this file (the GeoTIFF tags registered), or nullptr.
+    // A TIFF handle writing through this file, or nullptr; the GeoTIFF tags are registered
+    // once for the process by the job before any handle is opened.
     TIFF* Open(const char* name, const char* mode);
 
     // Writes what is gathered; false if any write to the file has failed.

@@ -100,7 +100,6 @@ RowMapper::RowMapper(MappingRule rule, bool allowVectors) : m_table(rule), m_ker
         m_kernel = VectorKernel<MappingRule::Quality>;
         break;
     }
-    m_vectorized = true;
 #else
     (void)allowVectors;
 #endif

@@ -17,14 +17,10 @@ public:
         m_kernel(m_table, input, output, width);
     }
 
-    // True when a vector kernel serves this machine (for the benchmark's report).
-    bool Vectorized() const { return m_vectorized; }
-
     using Kernel = void (*)(const MappingTable& table, const std::int16_t* input, std::uint8_t* output,
                             std::size_t width);
 
 private:
     MappingTable m_table;
     Kernel m_kernel;
-    bool m_vectorized = false;
 };

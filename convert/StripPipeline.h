@@ -1,20 +1,19 @@
 // The row loop of the conversion for the common layouts, on several cores: pieces of the
 // image (a few strips, or the tiles of a tile row) are decoded, mapped and encoded by worker
 // threads, each with the library's own codec on an in-memory TIFF handle, and the job's own
-// thread writes the finished strips in order with TIFFWriteRawStrip and steps the bar once
-// per row, in order. The file is byte for byte the one the plain row loop writes.
+// thread writes the finished strips in order with TIFFWriteRawStrip and reports one row at a
+// time, in order. The file is byte for byte the one the plain row loop writes.
 #pragma once
 
-#include "ConvertFile.h"
+#include "Conversion.h"
+#include "ImageParameters.h"
 #include "RowMapper.h"
 
 #include <tiffio.h>
 
 #include <optional>
 
-class CProgressCtrl;
-
-// Converts every row of input into output (whose tags are all set), or returns nothing,
-// having touched neither, when the layout is not one this path takes.
-std::optional<ConvertStatus> ConvertRowsInParallel(TIFF* input, TIFF* output, const RowMapper& mapper,
-                                                   CProgressCtrl& progress);
+// Converts every row of input (whose parameters are image) into output (whose tags are all
+// set), or returns nothing, having touched neither, when the layout is not one this path takes.
+std::optional<ConvertStatus> ConvertRowsInParallel(TIFF* input, TIFF* output, const ImageParameters& image,
+                                                   const RowMapper& mapper, ConversionProgress& progress);

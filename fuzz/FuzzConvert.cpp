@@ -122,8 +122,7 @@ void Convert(bool rowByRow, Run& run)
     progress.AttachView(&run.record);
     ConvertOptions options;
     options.rule = MappingRule::Default;
-    options.rowByRow = rowByRow;
-    options.parallelFromSamples = 0;
+    options.engine = rowByRow ? Engine::RowLoop : Engine::Pipeline;
     run.status = RunConversion(g_inputPath.c_str(), output, progress, options);
 
     const char* path = rowByRow ? "plain row loop" : "pipeline";

@@ -474,7 +474,7 @@ TEST_P(ShrinkingInput, IsAReadErrorAndTheNextJobConverts)
     CProgressCtrl progress;
     progress.AttachView(&view);
     ConvertOptions options;
-    options.rowByRow = GetParam().rowByRow;
+    options.engine = GetParam().rowByRow ? Engine::RowLoop : Engine::Auto;
     CString output = paths.output.c_str();
     ConvertStatus status = RunConversion(paths.input.c_str(), output, progress, options);
 

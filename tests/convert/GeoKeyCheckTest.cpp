@@ -186,7 +186,7 @@ TEST_P(RefusedKeys, EndWithTheGeoKeyMessageBeforeTheOutputExists)
         CString output = outputPath.c_str();
         CProgressCtrl progress;
         ConvertOptions options;
-        options.rowByRow = rowByRow;
+        options.engine = rowByRow ? Engine::RowLoop : Engine::Auto;
         ConvertStatus status = RunConversion(input.c_str(), output, progress, options);
         EXPECT_EQ(status, ConvertStatus::GeoKeysFailed);
         EXPECT_STREQ(StatusMessage(status), "Erro no GTIFNew");

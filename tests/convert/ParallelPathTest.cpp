@@ -117,8 +117,8 @@ Outcome Convert(const std::string& input, const std::string& output, bool rowByR
     progress.AttachView(&view);
     CString path = output.c_str();
     ConvertOptions options;
-    options.rowByRow = rowByRow;
-    options.parallelFromSamples = 0; // the small images here take the parallel path too
+    // The small images here take the parallel path too.
+    options.engine = rowByRow ? Engine::RowLoop : Engine::Pipeline;
     Outcome run{RunConversion(input.c_str(), path, progress, options), "", {}, true};
     run.bytes = ReadFileBytes(path.Str());
     run.messages = view.Messages();

@@ -27,8 +27,7 @@ Outcome Convert(const std::string& input, const TempFolder& folder, bool rowByRo
     CString output = (folder / "saida.tif").c_str();
     ConvertOptions options;
     options.rule = MappingRule::Default;
-    options.rowByRow = rowByRow;
-    options.parallelFromSamples = 0;
+    options.engine = rowByRow ? Engine::RowLoop : Engine::Pipeline;
     Outcome outcome{RunConversion(input.c_str(), output, progress, options), "", view.Messages(), {}};
     outcome.bytes = ReadFileBytes(output.Str());
     for (const std::string& name : ListFolder(folder.Path()))

@@ -1,0 +1,40 @@
+// The input's pieces as the pipeline's workers read them, and the buffers they read into.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+// Makes sure a buffer has room without the allocation's exception reaching anyone.
+template <typename T> bool Reserve(std::vector<T>& buffer, std::size_t count)
+{
+    if (buffer.size() >= count)
+        return true;
+    try {
+        buffer.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The input file, read by the workers with pread into their own buffers. The file is not
+// mapped: another program may shorten it while it is read, and a mapped read past the new
+// end would end the process; a short read is a piece the plain path then fails on.
+class InputFile {
+public:
+    // The job's descriptor of the input, which stays open (and its own) while pieces are read.
+    bool Open(int descriptor);
+
+    // Reads the bytes of strip or tile number piece into buffer (resized to hold them, and
+    // then size long); false when the library would refuse them (empty, or past the end of
+    // the file) or the file ends before them.
+    bool Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t>& buffer, std::uint64_t& size) const;
+
+private:
+    int m_descriptor = -1;
+    std::uint64_t m_size = 0; // when the job started: no piece is read past it
+};
