@@ -9,7 +9,9 @@
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
+    // The character set only: nothing here formats by the locale, and loading every category
+    // takes longer than converting a small file.
+    std::setlocale(LC_CTYPE, "");
     BatchOptions options;
     std::string error;
     if (ParseBatchOptions(argc, argv, options, error) != ParseResult::Ok) {

@@ -1,5 +1,7 @@
 #include "RowMapper.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PARDOVEX_X86 1
@@ -15,9 +17,9 @@
 
 namespace {
 
-void TableKernel(const MappingTable& table, const std::int16_t* input, std::uint8_t* output, std::size_t width)
+void TableKernel(const MappingTable* table, const std::int16_t* input, std::uint8_t* output, std::size_t width)
 {
-    table.MapRow(input, output, width);
+    table->MapRow(input, output, width);
 }
 
 #ifdef PARDOVEX_X86
@@ -51,8 +53,7 @@ __attribute__((target("avx2"))) inline __m256i QualityValues(__m256i s)
     return _mm256_and_si256(s, _mm256_set1_epi16(0x000C));
 }
 
-template <MappingRule Rule>
-__attribute__((target("avx2"))) inline __m256i Values(__m256i s)
+template <MappingRule Rule> __attribute__((target("avx2"))) inline __m256i Values(__m256i s)
 {
     if constexpr (Rule == MappingRule::Index)
         return IndexValues(s);
@@ -62,33 +63,48 @@ __attribute__((target("avx2"))) inline __m256i Values(__m256i s)
         return QualityValues(s);
 }
 
-// 32 samples a step: two vectors of 16, packed with saturation (which also clamps 256..260
-// to 255) and put back in order across the lanes.
+// 32 samples: two vectors of 16, packed with saturation (which also clamps 256..260 to 255)
+// and put back in order across the lanes.
 template <MappingRule Rule>
-__attribute__((target("avx2"))) void VectorKernel(const MappingTable& table, const std::int16_t* input,
-                                                  std::uint8_t* output, std::size_t width)
+__attribute__((target("avx2"))) inline void VectorStep(const std::int16_t* input, std::uint8_t* output)
+{
+    __m256i a = Values<Rule>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(input)));
+    __m256i b = Values<Rule>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 16)));
+    __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+    if constexpr (Rule == MappingRule::Quality)
+        packed = _mm256_slli_epi16(packed, 3); // the values stay below 16: no carry between bytes
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(output), packed);
+}
+
+// The last samples go through a step of their own on a copy, so that no table is needed:
+// building one costs more than converting a small file.
+template <MappingRule Rule>
+__attribute__((target("avx2"))) void VectorKernel(const MappingTable*, const std::int16_t* input, std::uint8_t* output,
+                                                  std::size_t width)
 {
     std::size_t i = 0;
-    for (; i + 32 <= width; i += 32) {
-        __m256i a = Values<Rule>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + i)));
-        __m256i b = Values<Rule>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + i + 16)));
-        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
-        if constexpr (Rule == MappingRule::Quality)
-            packed = _mm256_slli_epi16(packed, 3); // the values stay below 16: no carry between bytes
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(output + i), packed);
+    for (; i + 32 <= width; i += 32)
+        VectorStep<Rule>(input + i, output + i);
+    if (i < width) {
+        std::int16_t last[32] = {};
+        std::uint8_t mapped[32];
+        std::memcpy(last, input + i, (width - i) * sizeof *input);
+        VectorStep<Rule>(last, mapped);
+        std::memcpy(output + i, mapped, width - i);
     }
-    table.MapRow(input + i, output + i, width - i);
 }
 
 #endif
 
 } // namespace
 
-RowMapper::RowMapper(MappingRule rule, bool allowVectors) : m_table(rule), m_kernel(TableKernel)
+RowMapper::RowMapper(MappingRule rule, bool allowVectors) : m_kernel(TableKernel)
 {
 #ifdef PARDOVEX_X86
-    if (!allowVectors || !__builtin_cpu_supports("avx2"))
+    if (!allowVectors || !__builtin_cpu_supports("avx2")) {
+        m_table.emplace(rule);
         return;
+    }
     switch (rule) {
     case MappingRule::Index:
         m_kernel = VectorKernel<MappingRule::Index>;
@@ -102,5 +118,6 @@ RowMapper::RowMapper(MappingRule rule, bool allowVectors) : m_table(rule), m_ker
     }
 #else
     (void)allowVectors;
+    m_table.emplace(rule);
 #endif
 }

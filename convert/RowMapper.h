@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class RowMapper {
 public:
@@ -14,13 +15,13 @@ public:
     // One pass from the input row into the output row; allocates nothing.
     void MapRow(const std::int16_t* input, std::uint8_t* output, std::size_t width) const
     {
-        m_kernel(m_table, input, output, width);
+        m_kernel(m_table ? &*m_table : nullptr, input, output, width);
     }
 
-    using Kernel = void (*)(const MappingTable& table, const std::int16_t* input, std::uint8_t* output,
+    using Kernel = void (*)(const MappingTable* table, const std::int16_t* input, std::uint8_t* output,
                             std::size_t width);
 
 private:
-    MappingTable m_table;
+    std::optional<MappingTable> m_table; // only for the table kernel
     Kernel m_kernel;
 };
