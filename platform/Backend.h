@@ -1,6 +1,6 @@
 // The seam between the program and whatever shows it: a window toolkit, or the headless
-// back end that tests and the batch converter use. Nothing above the platform layer
-// knows which one is installed.
+// back end that the tests use (the batch converter installs none and keeps the default
+// below). Nothing above the platform layer knows which one is installed.
 #pragma once
 
 #include "CString.h"
@@ -17,7 +17,8 @@ class PlatformBackend {
 public:
     virtual ~PlatformBackend() = default;
 
-    // Shows a modal message box and returns the id of the button that closed it.
+    // Shows a modal message box (type: MB_OK | MB_ICONEXCLAMATION, the only kind the
+    // program shows) and returns the id of the button that closed it.
     virtual int ShowMessageBox(const CString& caption, const CString& text, UINT type) = 0;
 
     // Makes what shows a dialog built from a template, hidden until it runs modally;

@@ -22,7 +22,6 @@ public:
     // The push button that Enter presses now.
     int GetDefaultButtonId() const;
 
-    const DialogTemplate* GetTemplate() const { return m_template; }
     UINT m_nIDHelp;
 
 protected:

@@ -10,8 +10,6 @@
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
-constexpr UINT MF_BYCOMMAND = 0x0000;
-constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
 struct MenuItem {
@@ -23,12 +21,7 @@ struct MenuItem {
 class CMenu {
 public:
     BOOL AppendMenu(UINT flags, UINT_PTR idNewItem = 0, LPCTSTR newItem = nullptr);
-    UINT GetMenuItemCount() const { return static_cast<UINT>(m_items.size()); }
-    // The command id at position, 0 for a separator, -1 (as UINT) past the end.
-    UINT GetMenuItemID(int position) const;
-    int GetMenuString(UINT idItem, CString& text, UINT flags) const;
     const std::vector<MenuItem>& Items() const { return m_items; }
-    void RemoveAll() { m_items.clear(); }
 
 private:
     std::vector<MenuItem> m_items;

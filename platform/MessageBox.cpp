@@ -3,11 +3,7 @@
 #include "AppTitle.h"
 #include "Backend.h"
 
-int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/)
+int AfxMessageBox(const CString& text)
 {
-    if ((type & MB_ICONMASK) == 0) {
-        UINT buttons = type & MB_TYPEMASK;
-        type |= (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
-    }
-    return GetPlatformBackend().ShowMessageBox(AfxGetAppTitle(), text, type);
+    return GetPlatformBackend().ShowMessageBox(AfxGetAppTitle(), text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -24,10 +24,6 @@ LRESULT CProgressCtrl::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
         result = m_position;
         SetPosition(static_cast<int>(wParam));
         break;
-    case PBM_DELTAPOS:
-        result = m_position;
-        SetPosition(static_cast<long long>(m_position) + static_cast<int>(wParam));
-        break;
     case PBM_SETSTEP:
         result = m_step;
         m_step = static_cast<int>(wParam);
@@ -41,10 +37,6 @@ LRESULT CProgressCtrl::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetPosition(next);
         break;
     }
-    case PBM_GETRANGE:
-        return wParam ? m_lower : m_upper;
-    case PBM_GETPOS:
-        return m_position;
     default:
         return 0;
     }

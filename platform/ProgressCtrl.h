@@ -7,12 +7,9 @@
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT PBM_SETRANGE = WM_USER + 1;
 constexpr UINT PBM_SETPOS = WM_USER + 2;
-constexpr UINT PBM_DELTAPOS = WM_USER + 3;
 constexpr UINT PBM_SETSTEP = WM_USER + 4;
 constexpr UINT PBM_STEPIT = WM_USER + 5;
 constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
-constexpr UINT PBM_GETRANGE = WM_USER + 7;
-constexpr UINT PBM_GETPOS = WM_USER + 8;
 
 // What a back end puts on screen (or records) for one progress bar.
 class ProgressView {
@@ -30,16 +27,7 @@ public:
     // previous position (or range, for PBM_SETRANGE) where the control returns one.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-    void SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
-    int SetPos(int position) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(position))); }
-    int SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step))); }
-    int StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
     int GetPos() const { return m_position; }
-    void GetRange(int& lower, int& upper) const
-    {
-        lower = m_lower;
-        upper = m_upper;
-    }
 
     // Binds the control to what shows it; without a view it only keeps its state.
     void AttachView(ProgressView* view) { m_view = view; }

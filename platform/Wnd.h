@@ -76,7 +76,6 @@ public:
     BOOL IsIconic() const;
     void GetClientRect(LPRECT rect) const;
     HICON SetIcon(HICON icon, BOOL bigIcon);
-    HICON GetIcon(BOOL bigIcon) const { return bigIcon ? m_bigIcon : m_smallIcon; }
 
     // Moves data between the controls and the members DoDataExchange names; while it
     // runs, the controls' change notifications are not dispatched.
@@ -87,7 +86,6 @@ public:
 
     // What shows this window; nullptr while the window does not exist.
     DialogPeer* GetPeer() const { return m_peer; }
-    BOOL GetSafeHwnd() const { return m_peer != nullptr; }
 
     // Binds a progress bar to this window's control for the window's lifetime.
     void AttachProgressControl(int id, CProgressCtrl& control);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,28 @@ void SetPortugueseLabels()
     fl_yes = "Sim";
     fl_no = "Não";
     fl_close = "Fechar";
+}
+
+// The windows or atoms a property of the root window lists; empty when it is missing.
+std::vector<unsigned long> RootWindowIds(const char* propertyName, Atom type, long maxCount)
+{
+    Atom property = XInternAtom(fl_display, propertyName, False);
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> ids;
+    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), property, 0, maxCount, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        auto* items = reinterpret_cast<unsigned long*>(data);
+        ids.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return ids;
 }
 
 } // namespace
@@ -66,47 +89,21 @@ bool WindowManagerRunning()
     if (!fl_display)
         return false;
     // The manager keeps a window of its own named on the root window while it runs.
-    Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool running = false;
-    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && count == 1) {
-        Window child = *reinterpret_cast<Window*>(data);
-        XWindowAttributes attributes;
-        // A manager that ended leaves the property naming a window that is gone.
-        running = child && XGetWindowAttributes(fl_display, child, &attributes) != 0;
-    }
-    if (data)
-        XFree(data);
-    return running;
+    std::vector<unsigned long> check = RootWindowIds("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    if (check.size() != 1 || !check[0])
+        return false;
+    XWindowAttributes attributes;
+    // A manager that ended leaves the property naming a window that is gone.
+    return XGetWindowAttributes(fl_display, check[0], &attributes) != 0;
 }
 
 bool WindowManagerSupports(const char* atomName)
 {
     if (!WindowManagerRunning())
         return false;
-    Atom supported = XInternAtom(fl_display, "_NET_SUPPORTED", False);
     Atom wanted = XInternAtom(fl_display, atomName, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), supported, 0, 4096, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data) {
-        auto* atoms = reinterpret_cast<Atom*>(data);
-        found = std::find(atoms, atoms + count, wanted) != atoms + count;
-    }
-    if (data)
-        XFree(data);
-    return found;
+    std::vector<unsigned long> supported = RootWindowIds("_NET_SUPPORTED", XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), wanted) != supported.end();
 }
 
 void TakeKeyboardFocus(Fl_Window* window)
@@ -183,12 +180,11 @@ void FltkBackend::RepaintDuringJob()
     if (!fl_display)
         return;
     auto now = std::chrono::steady_clock::now();
-    if (now - m_lastRepaint < m_repaintInterval)
+    if (now - m_lastRepaint < kRepaintInterval)
         return;
     m_lastRepaint = now;
     if (m_handlerDepth > 0)
         m_repaintedDuringHandler = true;
-    ++m_repaintCount;
 
     // FLTK reads Expose events only while it waits for input: turn them into damage
     // here so that windows uncovered during the job are painted again.

@@ -31,9 +31,6 @@ public:
     void EndHandler();
     // Shows the damaged widgets now, at most once per frame, without handling any input.
     void RepaintDuringJob();
-    // How often the bar may repaint during a job; zero repaints on every step.
-    void SetRepaintInterval(std::chrono::microseconds interval) { m_repaintInterval = interval; }
-    long long RepaintCount() const { return m_repaintCount; }
 
     void DialogShown(FltkDialog* dialog) { m_dialogs.push_back(dialog); }
     void DialogHidden(FltkDialog* dialog);
@@ -44,15 +41,16 @@ public:
     static FltkBackend& Instance();
 
 private:
+    // A frame at 60 Hz: more repaints would only slow the job.
+    static constexpr std::chrono::microseconds kRepaintInterval{16000};
+
     static int DispatchEvent(int event, Fl_Window* window);
     void DiscardPendingInput();
 
     std::vector<FltkDialog*> m_dialogs;
     int m_handlerDepth = 0;
     bool m_repaintedDuringHandler = false;
-    std::chrono::microseconds m_repaintInterval{16000};
     std::chrono::steady_clock::time_point m_lastRepaint{};
-    long long m_repaintCount = 0;
     int m_waitDepth = 0;
 };
 

@@ -53,8 +53,6 @@ public:
     void RegainFocus(int focusId);
 
     Fl_Window* Window() const;
-    const DialogBaseUnits& BaseUnits() const { return m_units; }
-    int FontSize() const { return m_fontSize; }
 
 private:
     class PaintTarget;

@@ -4,17 +4,7 @@ int HeadlessBackend::ShowMessageBox(const CString& caption, const CString& text,
 {
     std::lock_guard lock(m_mutex);
     m_messageBoxes.push_back({caption, text, type, m_waitDepth > 0});
-    if (m_answers.empty())
-        return 1; // IDOK
-    int answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-}
-
-void HeadlessBackend::QueueMessageBoxAnswer(int answer)
-{
-    std::lock_guard lock(m_mutex);
-    m_answers.push_back(answer);
+    return 1; // IDOK, the only button
 }
 
 std::vector<MessageBoxRecord> HeadlessBackend::MessageBoxes() const
@@ -27,7 +17,6 @@ void HeadlessBackend::Clear()
 {
     std::lock_guard lock(m_mutex);
     m_messageBoxes.clear();
-    m_answers.clear();
 }
 
 void HeadlessBackend::BeginWaitCursor()

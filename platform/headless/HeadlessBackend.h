@@ -1,11 +1,10 @@
-// A back end without a display: it records every message box and answers it from a
-// script, so that tests can see what the user would have seen.
+// A back end without a display: it records every message box and answers OK, so that
+// tests can see what the user would have seen.
 #pragma once
 
 #include "../Backend.h"
 #include "../ProgressCtrl.h"
 
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -20,9 +19,6 @@ class HeadlessBackend : public PlatformBackend {
 public:
     int ShowMessageBox(const CString& caption, const CString& text, UINT type) override;
 
-    // The answers given to the next message boxes, in order; once used up, boxes get IDOK.
-    void QueueMessageBoxAnswer(int answer);
-
     std::vector<MessageBoxRecord> MessageBoxes() const;
     void Clear();
 
@@ -35,7 +31,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<MessageBoxRecord> m_messageBoxes;
-    std::deque<int> m_answers;
     int m_waitDepth = 0;
     int m_waitShows = 0;
 };
@@ -63,25 +58,19 @@ public:
     {
         m_messages.push_back({message, wParam, lParam});
     }
-    void ShowProgress(int lower, int upper, int position) override
+    void ShowProgress(int /*lower*/, int /*upper*/, int position) override
     {
-        m_lower = lower;
-        m_upper = upper;
         m_position = position;
         if (position > m_highest)
             m_highest = position;
     }
 
     const std::vector<Message>& Messages() const { return m_messages; }
-    int Lower() const { return m_lower; }
-    int Upper() const { return m_upper; }
     int Position() const { return m_position; }
     int Highest() const { return m_highest; }
 
 private:
     std::vector<Message> m_messages;
-    int m_lower = 0;
-    int m_upper = 0;
     int m_position = 0;
     int m_highest = 0;
 };

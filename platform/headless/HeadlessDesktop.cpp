@@ -149,6 +149,21 @@ void HeadlessDialog::CenterOver(DialogPeer* owner)
     m_centeredOver = ownerDialog ? ownerDialog->TemplateId() : 0;
 }
 
+std::vector<CString> HeadlessDialog::Texts() const
+{
+    std::vector<CString> texts;
+    for (std::size_t i = 0; i < m_template.controlCount; ++i) {
+        const ControlTemplate& control = m_template.controls[i];
+        if (control.iconId != 0 || std::strcmp(control.windowClass, kProgressClass) == 0)
+            continue;
+        if (control.id == -1)
+            texts.emplace_back(control.text ? control.text : "");
+        else
+            texts.push_back(GetControlText(control.id));
+    }
+    return texts;
+}
+
 CString HeadlessDialog::GetControlText(int id) const
 {
     auto found = m_texts.find(id);

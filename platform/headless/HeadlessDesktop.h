@@ -9,11 +9,13 @@
 #include "../Menu.h"
 #include "../WindowBackend.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 struct DialogTemplate;
 class HeadlessDesktop;
@@ -46,6 +48,9 @@ public:
 
     // What the user sees.
     CString Text(int id) const { return GetControlText(id); }
+    // The texts of every control but icons and bars, in template order; controls without
+    // an id show their template's text.
+    std::vector<CString> Texts() const;
     int Focus() const { return m_focus; }
     bool IsOpen() const { return m_running && !m_ended; }
     int TemplateId() const;
@@ -56,8 +61,6 @@ public:
     // Sends WM_PAINT and returns what the dialog drew.
     PaintRecord Paint();
     bool MovingByKeyboard() const { return m_moving; }
-    // Where the dialog was placed: over which dialog's template, 0 for the screen.
-    int CenteredOverTemplate() const { return m_centeredOver; }
 
     // DialogPeer
     void RunModal() override;

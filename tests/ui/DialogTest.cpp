@@ -323,8 +323,7 @@ TEST_F(DialogTest, ConverterWithBothPathsEmptyShowsErroNoArquivo)
     for (const MessageBoxRecord& box : boxes) {
         EXPECT_EQ(box.text, "Erro no arquivo");
         EXPECT_EQ(box.caption, AfxGetAppTitle());
-        EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
-        EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
+        EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
@@ -504,7 +503,7 @@ class AboutTest : public DialogTest, public ::testing::WithParamInterface<AboutC
 TEST_P(AboutTest, BothWaysShowTheSameBoxAndReturnUnchanged)
 {
     const AboutCase& c = GetParam();
-    std::vector<std::pair<int, CString>> shown;
+    std::vector<CString> shown;
     int focus = 0;
     m_desktop.QueueDialogDriver([&](HeadlessDialog& main) {
         main.Type(IDC_INPUT_PATH, "entrada.tif");
@@ -518,9 +517,7 @@ TEST_P(AboutTest, BothWaysShowTheSameBoxAndReturnUnchanged)
     });
     m_desktop.QueueDialogDriver([&](HeadlessDialog& about) {
         focus = about.Focus();
-        const DialogTemplate* t = FindDialogTemplate(IDD_ABOUTBOX);
-        for (std::size_t i = 0; i < t->controlCount; ++i)
-            shown.emplace_back(t->controls[i].id, about.Text(t->controls[i].id));
+        shown = about.Texts();
         if (c.closeWith == IDOK)
             about.Key(DialogKey::Enter);
         else if (c.closeWith == IDCANCEL)
@@ -537,7 +534,14 @@ TEST_P(AboutTest, BothWaysShowTheSameBoxAndReturnUnchanged)
     EXPECT_EQ(dialogs[0].templateId, IDD_ABOUTBOX);
     EXPECT_TRUE(dialogs[0].endedByDriver);
     EXPECT_EQ(dialogs[0].centeredOverTemplate, IDD_RESCALE_DIALOG);
-    ASSERT_FALSE(shown.empty());
+    // In template order: the version line, the notice, OK, institute, division, contact.
+    const std::vector<CString> expected = {"Pardovex Versão 1.0",
+                                           "© 2026",
+                                           "OK",
+                                           "Conversor de GeoTIFF MODIS 16 para 8 bits",
+                                           "Desenvolvido pela equipe Pardovex",
+                                           "Contato: equipe Pardovex"};
+    EXPECT_EQ(shown, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(About, AboutTest,
