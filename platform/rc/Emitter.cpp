@@ -33,13 +33,6 @@ std::string Hex(std::uint32_t value)
     return text;
 }
 
-std::string Hex16(std::uint16_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
 std::string ClassSymbol(const std::string& windowClass)
 {
     if (windowClass == "BUTTON")
@@ -80,7 +73,7 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
             out << "    {.id = " << c.id << ", .windowClass = " << ClassSymbol(c.windowClass)
                 << ", .text = " << Literal(c.text) << ", .iconId = " << c.iconId << ",\n"
                 << "     .x = " << c.x << ", .y = " << c.y << ", .cx = " << c.cx << ", .cy = " << c.cy
-                << ", .style = " << Hex(c.style) << ", .exStyle = " << Hex(c.exStyle) << "},\n";
+                << ", .style = " << Hex(c.style) << "},\n";
         }
         out << "};\n";
     }
@@ -88,12 +81,9 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
     if (!module.dialogs.empty()) {
         out << "\nconst DialogTemplate kDialogs[] = {\n";
         for (const ScriptDialog& d : module.dialogs) {
-            out << "    {.id = " << d.id << ", .language = " << Hex16(d.language)
-                << ", .extended = " << (d.extended ? "true" : "false") << ",\n"
-                << "     .caption = " << Literal(d.caption) << ",\n"
+            out << "    {.id = " << d.id << ", .caption = " << Literal(d.caption) << ",\n"
                 << "     .x = " << d.x << ", .y = " << d.y << ", .cx = " << d.cx << ", .cy = " << d.cy
-                << ", .style = " << Hex(d.style) << ", .exStyle = " << Hex(d.exStyle) << ",\n"
-                << "     .fontName = " << Literal(d.fontName) << ", .fontPointSize = " << d.fontPointSize << ",\n";
+                << ", .style = " << Hex(d.style) << ", .fontPointSize = " << d.fontPointSize << ",\n";
             if (d.controls.empty())
                 out << "     .controls = nullptr, .controlCount = 0},\n";
             else
@@ -106,46 +96,16 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
     if (!module.strings.empty()) {
         out << "\nconst StringResource kStrings[] = {\n";
         for (const ScriptString& s : module.strings)
-            out << "    {.id = " << s.id << ", .language = " << Hex16(s.language) << ", .text = " << Literal(s.text)
-                << "},\n";
+            out << "    {.id = " << s.id << ", .text = " << Literal(s.text) << "},\n";
         out << "};\n";
     }
 
     if (!module.icons.empty()) {
         out << "\nconst IconResource kIcons[] = {\n";
         for (const ScriptIcon& icon : module.icons)
-            out << "    {.id = " << icon.id << ", .language = " << Hex16(icon.language) << ", .icoData = kIcon"
-                << icon.id << ", .icoSize = sizeof kIcon" << icon.id << "},\n";
+            out << "    {.id = " << icon.id << ", .icoData = kIcon" << icon.id << ", .icoSize = sizeof kIcon" << icon.id
+                << "},\n";
         out << "};\n";
-    }
-
-    if (module.versionInfo) {
-        const ScriptVersionInfo& v = *module.versionInfo;
-        if (!v.strings.empty()) {
-            out << "\nconst VersionStringEntry kVersionStrings[] = {\n";
-            for (const auto& [name, value] : v.strings)
-                out << "    {.name = " << Literal(name) << ", .value = " << Literal(value) << "},\n";
-            out << "};\n";
-        }
-        const auto version = [](const std::uint16_t(&parts)[4]) {
-            std::ostringstream text;
-            text << '{' << parts[0] << ", " << parts[1] << ", " << parts[2] << ", " << parts[3] << '}';
-            return text.str();
-        };
-        out << "\nconst VersionInfoResource kVersionInfo = {\n"
-            << "    .fileVersion = " << version(v.fileVersion) << ",\n"
-            << "    .productVersion = " << version(v.productVersion) << ",\n"
-            << "    .fileFlagsMask = " << Hex(v.fileFlagsMask) << ",\n"
-            << "    .fileFlags = " << Hex(v.fileFlags) << ",\n"
-            << "    .fileOS = " << Hex(v.fileOS) << ",\n"
-            << "    .fileType = " << Hex(v.fileType) << ",\n"
-            << "    .fileSubtype = " << Hex(v.fileSubtype) << ",\n"
-            << "    .language = " << Hex16(v.language) << ",\n"
-            << "    .codePage = " << v.codePage << ",\n"
-            << "    .strings = " << (v.strings.empty() ? "nullptr" : "kVersionStrings") << ",\n"
-            << "    .stringCount = " << v.strings.size() << ",\n"
-            << "    .resourceLanguage = " << Hex16(v.resourceLanguage) << ",\n"
-            << "};\n";
     }
 
     out << "\nconst ResourceModule kModule = {\n"
@@ -155,7 +115,6 @@ std::string EmitModuleSource(const ScriptModule& module, const std::string& scri
         << ", .stringCount = " << module.strings.size() << ",\n"
         << "    .icons = " << (module.icons.empty() ? "nullptr" : "kIcons") << ", .iconCount = " << module.icons.size()
         << ",\n"
-        << "    .versionInfo = " << (module.versionInfo ? "&kVersionInfo" : "nullptr") << ",\n"
         << "};\n\n"
         << "} // namespace\n\n"
         << "const ResourceModule& GetResourceModule() { return kModule; }\n";

@@ -1,12 +1,13 @@
-// The resources of one script as the parser leaves them, before they become C++ data.
+// The resources of one script as the parser leaves them, before they become C++ data: what
+// the program reads. Language tags, extended styles and font names are checked and dropped.
 #pragma once
 
 #include "Diagnostics.h"
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct ScriptControl {
@@ -16,19 +17,15 @@ struct ScriptControl {
     int iconId = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     std::uint32_t style = 0;
-    std::uint32_t exStyle = 0;
     Location where;
 };
 
 struct ScriptDialog {
     int id = 0;
-    std::uint16_t language = 0;
-    bool extended = false;
+    bool extended = false; // DIALOGEX: its statements take a few more fields
     std::string caption;
     int x = 0, y = 0, cx = 0, cy = 0;
     std::uint32_t style = 0;
-    std::uint32_t exStyle = 0;
-    std::string fontName;
     int fontPointSize = 0;
     std::vector<ScriptControl> controls;
     Location where;
@@ -36,31 +33,23 @@ struct ScriptDialog {
 
 struct ScriptString {
     int id = 0;
-    std::uint16_t language = 0;
     std::string text;
     Location where;
 };
 
 struct ScriptIcon {
     int id = 0;
-    std::uint16_t language = 0;
     std::string fileName; // as the script names it
     std::vector<unsigned char> bytes;
     Location where;
 };
 
+// The version record is checked but not carried into the program, which reads no version
+// from it; this keeps what the checks compare.
 struct ScriptVersionInfo {
-    std::uint16_t fileVersion[4] = {};
-    std::uint16_t productVersion[4] = {};
-    std::uint32_t fileFlagsMask = 0;
-    std::uint32_t fileFlags = 0;
-    std::uint32_t fileOS = 0;
-    std::uint32_t fileType = 0;
-    std::uint32_t fileSubtype = 0;
-    std::uint16_t language = 0; // of the string table
+    std::uint16_t language = 0; // of the string table, which Translation must list
     std::uint16_t codePage = 0;
-    std::vector<std::pair<std::string, std::string>> strings;
-    std::uint16_t resourceLanguage = 0;
+    std::set<std::string> valueNames;
     Location where;
 };
 

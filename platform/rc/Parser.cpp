@@ -135,15 +135,31 @@ void Parser::SkipMemoryOptions()
         Take();
 }
 
-bool Parser::Value(std::int64_t& value)
+IdentifierResolver Parser::BuiltInNames(const std::string& expected, const std::string& unknown)
 {
-    ExpressionParser parser(m_tokens, m_pos, m_diag, [this](const Token& name, std::int64_t& v) {
+    return [this, expected, unknown](const Token& name, std::int64_t& v) {
         if (LookUpBuiltInSymbol(name.text, v))
             return true;
         if (OneOf(name, kKeywords))
-            return m_diag.Error(::MissingAt(m_tokens, m_pos - 1), "expected a value but found '" + name.text + "'");
-        return m_diag.Error(name.where, "'" + name.text + "' is not defined (is its header included?)");
-    });
+            return m_diag.Error(::MissingAt(m_tokens, m_pos - 1),
+                                "expected " + expected + " but found '" + name.text + "'");
+        return m_diag.Error(name.where, "'" + name.text + "' " + unknown);
+    };
+}
+
+bool Parser::SkipHelpId(bool extended)
+{
+    if (!extended || !Peek().IsPunct(","))
+        return true;
+    Take();
+    std::int64_t helpId = 0;
+    return Value(helpId);
+}
+
+bool Parser::Value(std::int64_t& value)
+{
+    ExpressionParser parser(m_tokens, m_pos, m_diag,
+                            BuiltInNames("a value", "is not defined (is its header included?)"));
     return parser.Parse(value);
 }
 
@@ -182,13 +198,7 @@ bool Parser::StyleList(std::uint32_t& style)
         if (remove)
             Take();
         const Location where = Peek().where;
-        ExpressionParser parser(m_tokens, m_pos, m_diag, [this](const Token& name, std::int64_t& v) {
-            if (LookUpBuiltInSymbol(name.text, v))
-                return true;
-            if (OneOf(name, kKeywords))
-                return m_diag.Error(::MissingAt(m_tokens, m_pos - 1), "expected a style but found '" + name.text + "'");
-            return m_diag.Error(name.where, "'" + name.text + "' is not a style this compiler knows");
-        });
+        ExpressionParser parser(m_tokens, m_pos, m_diag, BuiltInNames("a style", "is not a style this compiler knows"));
         std::int64_t bits = 0;
         if (!parser.ParseWithoutOr(bits))
             return false;
@@ -212,15 +222,25 @@ bool Parser::Text(const std::string& what, std::string& out)
     return true;
 }
 
-bool Parser::Language(std::uint16_t& language)
+bool Parser::Language()
 {
     int primary = 0;
     int sub = 0;
-    if (!IntValue("language", 0, 0x3FF, primary) || !Expect(",", "between language and sublanguage") ||
-        !IntValue("sublanguage", 0, 0x3F, sub))
-        return false;
-    language = MAKELANGID(static_cast<WORD>(primary), static_cast<WORD>(sub));
-    return true;
+    return IntValue("language", 0, 0x3FF, primary) && Expect(",", "between language and sublanguage") &&
+           IntValue("sublanguage", 0, 0x3F, sub);
+}
+
+bool Parser::IsResourceOption(const Token& option)
+{
+    return option.IsWord("LANGUAGE") || option.IsWord("CHARACTERISTICS") || option.IsWord("VERSION");
+}
+
+bool Parser::ResourceOption(const Token& option)
+{
+    if (option.IsWord("LANGUAGE"))
+        return Language();
+    std::int64_t ignored = 0;
+    return Value(ignored);
 }
 
 bool Parser::Parse(ScriptModule& module)
@@ -233,7 +253,7 @@ bool Parser::Parse(ScriptModule& module)
         }
         if (Peek().IsWord("LANGUAGE")) {
             Take();
-            if (!Language(m_language))
+            if (!Language())
                 return false;
             continue;
         }
@@ -294,19 +314,12 @@ bool Parser::Dialog(int id, const Token& keyword, ScriptModule& module)
     dialog.id = id;
     dialog.where = keyword.where;
     dialog.extended = keyword.text == "DIALOGEX";
-    dialog.language = m_language;
     SkipMemoryOptions();
     if (!IntValue("x", -32768, 32767, dialog.x) || !Expect(",", "after the dialog's x") ||
         !IntValue("y", -32768, 32767, dialog.y) || !Expect(",", "after the dialog's y") ||
         !IntValue("width", 0, 32767, dialog.cx) || !Expect(",", "after the dialog's width") ||
-        !IntValue("height", 0, 32767, dialog.cy))
+        !IntValue("height", 0, 32767, dialog.cy) || !SkipHelpId(dialog.extended))
         return false;
-    if (dialog.extended && Peek().IsPunct(",")) {
-        Take();
-        std::int64_t helpId = 0;
-        if (!Value(helpId))
-            return false;
-    }
 
     dialog.style = WS_POPUP | WS_BORDER | WS_SYSMENU; // what a dialog without STYLE gets
     bool hasCaption = false;
@@ -318,18 +331,21 @@ bool Parser::Dialog(int id, const Token& keyword, ScriptModule& module)
             if (!StyleList(dialog.style))
                 return false;
         } else if (option.IsWord("EXSTYLE")) {
-            dialog.exStyle = 0;
-            if (!StyleList(dialog.exStyle))
+            std::uint32_t exStyle = 0;
+            if (!StyleList(exStyle))
                 return false;
         } else if (option.IsWord("CAPTION")) {
             if (!Text("the caption", dialog.caption))
                 return false;
             hasCaption = true;
         } else if (option.IsWord("FONT")) {
+            // Only the size reaches the program: the layer draws every dialog in the
+            // toolkit's font, and likewise ignores a DIALOGEX font's weight, italic and
+            // character set.
+            std::string fontName;
             if (!IntValue("font size", 1, 255, dialog.fontPointSize) || !Expect(",", "after the font size") ||
-                !Text("the font name", dialog.fontName))
+                !Text("the font name", fontName))
                 return false;
-            // DIALOGEX fonts may add weight, italic and character set, which the layer ignores.
             for (int extra = 0; dialog.extended && extra < 3 && Peek().IsPunct(","); ++extra) {
                 Take();
                 std::int64_t ignored = 0;
@@ -337,12 +353,8 @@ bool Parser::Dialog(int id, const Token& keyword, ScriptModule& module)
                     return false;
             }
             hasFont = true;
-        } else if (option.IsWord("LANGUAGE")) {
-            if (!Language(dialog.language))
-                return false;
-        } else if (option.IsWord("CHARACTERISTICS") || option.IsWord("VERSION")) {
-            std::int64_t ignored = 0;
-            if (!Value(ignored))
+        } else if (IsResourceOption(option)) {
+            if (!ResourceOption(option))
                 return false;
         } else if (option.IsWord("MENU") || option.IsWord("CLASS")) {
             return m_diag.Error(option.where, "dialogs with a " + option.text + " are not supported");
@@ -459,14 +471,9 @@ bool Parser::Control(ScriptDialog& dialog)
     }
     if (!sizeOptional && Peek().IsPunct(",")) {
         Take();
-        if (!StyleList(control.exStyle))
+        std::uint32_t exStyle = 0;
+        if (!StyleList(exStyle) || !SkipHelpId(dialog.extended))
             return false;
-        if (dialog.extended && Peek().IsPunct(",")) {
-            Take();
-            std::int64_t helpId = 0;
-            if (!Value(helpId))
-                return false;
-        }
     }
     dialog.controls.push_back(std::move(control));
     return true;
@@ -475,16 +482,11 @@ bool Parser::Control(ScriptDialog& dialog)
 bool Parser::StringTable(ScriptModule& module)
 {
     const Location start = m_tokens[m_pos - 1].where;
-    std::uint16_t language = m_language;
     SkipMemoryOptions();
     while (!Peek().IsWord("BEGIN") && !Peek().IsPunct("{")) {
         const Token& option = Take();
-        if (option.IsWord("LANGUAGE")) {
-            if (!Language(language))
-                return false;
-        } else if (option.IsWord("CHARACTERISTICS") || option.IsWord("VERSION")) {
-            std::int64_t ignored = 0;
-            if (!Value(ignored))
+        if (IsResourceOption(option)) {
+            if (!ResourceOption(option))
                 return false;
         } else if (option.kind == TokenKind::EndOfFile) {
             return EndOfFileInside("this STRINGTABLE", start);
@@ -498,7 +500,6 @@ bool Parser::StringTable(ScriptModule& module)
             return EndOfFileInside("this STRINGTABLE", start);
         ScriptString entry;
         entry.where = Peek().where;
-        entry.language = language;
         if (!IntValue("string id", 0, 65535, entry.id))
             return false;
         if (Peek().IsPunct(","))
@@ -516,7 +517,6 @@ bool Parser::Icon(int id, const Token& keyword, ScriptModule& module)
     ScriptIcon icon;
     icon.id = id;
     icon.where = keyword.where;
-    icon.language = m_language;
     SkipMemoryOptions();
     const Location nameAt = Peek().where;
     if (!Text("the icon's file name", icon.fileName))
@@ -559,11 +559,14 @@ bool Parser::VersionInfo(const Token& keyword, ScriptModule& module)
     ScriptVersionInfo info;
     info.where = keyword.where;
     m_versionStart = keyword.where;
-    info.resourceLanguage = m_language;
+    // The fixed fields are checked; the record itself stays in the script (see Module.h).
+    const auto isWordField = [](const Token& field) {
+        return field.IsWord("FILEFLAGSMASK") || field.IsWord("FILEFLAGS") || field.IsWord("FILEOS") ||
+               field.IsWord("FILETYPE") || field.IsWord("FILESUBTYPE");
+    };
     while (!Peek().IsWord("BEGIN") && !Peek().IsPunct("{")) {
         const Token& field = Take();
         if (field.IsWord("FILEVERSION") || field.IsWord("PRODUCTVERSION")) {
-            std::uint16_t* parts = field.text == "FILEVERSION" ? info.fileVersion : info.productVersion;
             for (int i = 0; i < 4; ++i) {
                 if (i > 0 && !Peek().IsPunct(","))
                     break; // missing parts are 0
@@ -572,22 +575,10 @@ bool Parser::VersionInfo(const Token& keyword, ScriptModule& module)
                 int part = 0;
                 if (!IntValue(field.text + " part", 0, 65535, part))
                     return false;
-                parts[i] = static_cast<std::uint16_t>(part);
             }
-        } else if (field.IsWord("FILEFLAGSMASK")) {
-            if (!Word32(field.text, info.fileFlagsMask))
-                return false;
-        } else if (field.IsWord("FILEFLAGS")) {
-            if (!Word32(field.text, info.fileFlags))
-                return false;
-        } else if (field.IsWord("FILEOS")) {
-            if (!Word32(field.text, info.fileOS))
-                return false;
-        } else if (field.IsWord("FILETYPE")) {
-            if (!Word32(field.text, info.fileType))
-                return false;
-        } else if (field.IsWord("FILESUBTYPE")) {
-            if (!Word32(field.text, info.fileSubtype))
+        } else if (isWordField(field)) {
+            std::uint32_t value = 0;
+            if (!Word32(field.text, value))
                 return false;
         } else if (field.kind == TokenKind::EndOfFile) {
             return EndOfFileInside("the VERSIONINFO", m_versionStart);
@@ -615,25 +606,34 @@ bool Parser::VersionInfo(const Token& keyword, ScriptModule& module)
     return true;
 }
 
+const Token* Parser::TakeVersionKeyword(const char* keyword, const std::string& expected)
+{
+    const Token& token = Take();
+    if (token.kind == TokenKind::EndOfFile) {
+        EndOfFileInside("the VERSIONINFO", m_versionStart);
+        return nullptr;
+    }
+    if (!token.IsWord(keyword)) {
+        m_diag.Error(token.where, "expected " + expected + " or END but found " + Describe(token));
+        return nullptr;
+    }
+    return &token;
+}
+
 bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vector<std::int64_t>& translations)
 {
     while (!AtEnd()) {
-        const Token& block = Take();
-        if (block.kind == TokenKind::EndOfFile)
-            return EndOfFileInside("the VERSIONINFO", m_versionStart);
-        if (!block.IsWord("BLOCK"))
-            return m_diag.Error(block.where, "expected BLOCK or END but found " + Describe(block));
+        const Token* block = TakeVersionKeyword("BLOCK", "BLOCK");
+        if (!block)
+            return false;
         std::string name;
         if (!Text("the block name", name) || !TakeBegin("after BLOCK \"" + name + "\""))
             return false;
         if (name == "StringFileInfo") {
             while (!AtEnd()) {
-                const Token& table = Take();
-                if (table.kind == TokenKind::EndOfFile)
-                    return EndOfFileInside("the VERSIONINFO", m_versionStart);
+                if (!TakeVersionKeyword("BLOCK", "BLOCK \"040904B0\""))
+                    return false;
                 std::string tableName;
-                if (!table.IsWord("BLOCK"))
-                    return m_diag.Error(table.where, "expected BLOCK \"040904B0\" or END but found " + Describe(table));
                 const Location nameAt = Peek().where;
                 if (!Text("the string table's language and code page", tableName))
                     return false;
@@ -651,36 +651,29 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
                 if (!TakeBegin("after BLOCK \"" + tableName + "\""))
                     return false;
                 while (!AtEnd()) {
-                    const Token& value = Take();
-                    if (value.kind == TokenKind::EndOfFile)
-                        return EndOfFileInside("the VERSIONINFO", m_versionStart);
-                    if (!value.IsWord("VALUE"))
-                        return m_diag.Error(value.where, "expected VALUE or END but found " + Describe(value));
-                    std::pair<std::string, std::string> entry;
-                    if (!Text("the entry's name", entry.first))
+                    const Token* value = TakeVersionKeyword("VALUE", "VALUE");
+                    if (!value)
                         return false;
-                    if (!Expect(",", "after VALUE \"" + entry.first + "\"") || !Text("the entry's value", entry.second))
+                    std::string entryName;
+                    std::string entryValue;
+                    if (!Text("the entry's name", entryName))
                         return false;
-                    // Scripts often end the values with "\0"; the string ends there anyway.
-                    entry.second = entry.second.substr(0, entry.second.find('\0'));
-                    for (const auto& existing : info.strings)
-                        if (existing.first == entry.first)
-                            return m_diag.Error(value.where, "VALUE \"" + entry.first + "\" appears twice");
-                    info.strings.push_back(std::move(entry));
+                    if (!Expect(",", "after VALUE \"" + entryName + "\"") || !Text("the entry's value", entryValue))
+                        return false;
+                    if (!info.valueNames.insert(entryName).second)
+                        return m_diag.Error(value->where, "VALUE \"" + entryName + "\" appears twice");
                 }
                 Take();
             }
             Take();
         } else if (name == "VarFileInfo") {
             while (!AtEnd()) {
-                const Token& value = Take();
-                if (value.kind == TokenKind::EndOfFile)
-                    return EndOfFileInside("the VERSIONINFO", m_versionStart);
+                const Token* value = TakeVersionKeyword("VALUE", "VALUE \"Translation\"");
                 std::string valueName;
-                if (!value.IsWord("VALUE") || !Text("the entry's name", valueName))
-                    return m_diag.Error(value.where, "expected VALUE \"Translation\" or END");
+                if (!value || !Text("the entry's name", valueName))
+                    return false;
                 if (valueName != "Translation")
-                    return m_diag.Error(value.where, "VarFileInfo holds only VALUE \"Translation\"");
+                    return m_diag.Error(value->where, "VarFileInfo holds only VALUE \"Translation\"");
                 do {
                     if (!Expect(",", "before the next number of the Translation value"))
                         return false;
@@ -690,12 +683,12 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
                     translations.push_back(number);
                 } while (Peek().IsPunct(","));
                 if (translations.size() % 2 != 0)
-                    return m_diag.Error(value.where, "Translation takes pairs of language and code page");
+                    return m_diag.Error(value->where, "Translation takes pairs of language and code page");
             }
             Take();
         } else {
-            return m_diag.Error(block.where, "unknown VERSIONINFO block \"" + name +
-                                                 "\" (expected \"StringFileInfo\" or \"VarFileInfo\")");
+            return m_diag.Error(block->where, "unknown VERSIONINFO block \"" + name +
+                                                  "\" (expected \"StringFileInfo\" or \"VarFileInfo\")");
         }
     }
     Take();

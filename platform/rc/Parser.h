@@ -2,6 +2,7 @@
 // with their controls, STRINGTABLE, ICON, VERSIONINFO and #pragma code_page.
 #pragma once
 
+#include "Expression.h"
 #include "Module.h"
 #include "Token.h"
 
@@ -29,19 +30,33 @@ private:
     bool EndOfFileInside(const std::string& what, const Location& start);
     void SkipMemoryOptions();
 
+    // Looks names up among the built-in symbols; the errors say what was expected instead
+    // of a keyword, and what an unknown name is not.
+    IdentifierResolver BuiltInNames(const std::string& expected, const std::string& unknown);
     bool Value(std::int64_t& value);
+    // DIALOGEX statements may end in a help id, which the program has no use for.
+    bool SkipHelpId(bool extended);
     bool IntValue(const std::string& what, std::int64_t min, std::int64_t max, int& out);
     bool Word32(const std::string& what, std::uint32_t& out);
     bool StyleList(std::uint32_t& style);
     bool Text(const std::string& what, std::string& out);
-    bool Language(std::uint16_t& language);
+    // LANGUAGE's two numbers, checked; the program has one set of resources, so the
+    // language they are tagged with goes no further.
+    bool Language();
     bool CodePage();
+    // LANGUAGE, CHARACTERISTICS and VERSION: options any resource may carry, read after
+    // the keyword and checked.
+    static bool IsResourceOption(const Token& option);
+    bool ResourceOption(const Token& option);
 
     bool Dialog(int id, const Token& keyword, ScriptModule& module);
     bool Control(ScriptDialog& dialog);
     bool StringTable(ScriptModule& module);
     bool Icon(int id, const Token& keyword, ScriptModule& module);
     bool VersionInfo(const Token& keyword, ScriptModule& module);
+    // The keyword opening the next statement inside a VERSIONINFO block; nullptr, with the
+    // error given, at the end of the file or on anything else.
+    const Token* TakeVersionKeyword(const char* keyword, const std::string& expected);
     bool VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vector<std::int64_t>& translations);
     bool CrossCheck(const ScriptModule& module);
 
@@ -51,5 +66,4 @@ private:
     std::vector<std::string> m_searchDirs;
     std::vector<std::string> m_filesRead;
     Location m_versionStart;
-    std::uint16_t m_language = 0x0409; // U.S. English until a LANGUAGE statement says otherwise
 };

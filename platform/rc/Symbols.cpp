@@ -1,12 +1,42 @@
 #include "Symbols.h"
 
-#include "Resources.h"
 #include "WindowStyles.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
+
+// Names that only scripts use: extended styles, the languages resources are tagged with and
+// the version record's fields, with their Windows values. The compiler checks them and the
+// program never sees them.
+constexpr std::uint32_t WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+constexpr std::uint32_t WS_EX_APPWINDOW = 0x00040000;
+constexpr int LANG_NEUTRAL = 0x00;
+constexpr int LANG_ENGLISH = 0x09;
+constexpr int LANG_PORTUGUESE = 0x16;
+constexpr int SUBLANG_NEUTRAL = 0x00;
+constexpr int SUBLANG_DEFAULT = 0x01;
+constexpr int SUBLANG_ENGLISH_US = 0x01;
+constexpr int SUBLANG_PORTUGUESE_BRAZILIAN = 0x01;
+constexpr std::uint32_t VS_FF_DEBUG = 0x01;
+constexpr std::uint32_t VS_FF_PRERELEASE = 0x02;
+constexpr std::uint32_t VS_FF_PATCHED = 0x04;
+constexpr std::uint32_t VS_FF_PRIVATEBUILD = 0x08;
+constexpr std::uint32_t VS_FF_INFOINFERRED = 0x10;
+constexpr std::uint32_t VS_FF_SPECIALBUILD = 0x20;
+constexpr std::uint32_t VS_FFI_FILEFLAGSMASK = 0x3F;
+constexpr std::uint32_t VOS_UNKNOWN = 0x00000000;
+constexpr std::uint32_t VOS__WINDOWS32 = 0x00000004;
+constexpr std::uint32_t VOS_NT = 0x00040000;
+constexpr std::uint32_t VOS_NT_WINDOWS32 = 0x00040004;
+constexpr std::uint32_t VFT_UNKNOWN = 0x0;
+constexpr std::uint32_t VFT_APP = 0x1;
+constexpr std::uint32_t VFT_DLL = 0x2;
+constexpr std::uint32_t VFT2_UNKNOWN = 0x0;
 
 struct Symbol {
     const char* name;

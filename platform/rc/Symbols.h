@@ -1,5 +1,5 @@
 // The names a script may use without defining them: styles, languages and the version
-// record's fields, with the values the program's platform layer gives them.
+// record's fields, with the values the program's platform layer gives the styles it reads.
 #pragma once
 
 #include <cstdint>

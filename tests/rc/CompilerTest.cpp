@@ -233,7 +233,6 @@ TEST(Compiler, EmptyScriptGivesAnEmptyModule)
     ASSERT_EQ(result.status, 0) << result.errors;
     const std::string source = ReadFileBytes(folder / "out.cpp");
     EXPECT_NE(source.find(".dialogs = nullptr, .dialogCount = 0"), std::string::npos) << source;
-    EXPECT_NE(source.find(".versionInfo = nullptr"), std::string::npos) << source;
 }
 
 // Only the script's own text is lexed: other tools' pragmas and the code of a header the
@@ -248,8 +247,7 @@ TEST(Compiler, OtherPragmasAndHeaderCodeArePassedOver)
                       {{"ids.h", "#define ID_TEXT 7\nstruct Mark { char at = '@'; int big = 1'000; };\n"}});
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
-    EXPECT_NE(ReadFileBytes(folder / "out.cpp").find("{.id = 7, .language = 0x0409, .text = \"a\"}"),
-              std::string::npos);
+    EXPECT_NE(ReadFileBytes(folder / "out.cpp").find("{.id = 7, .text = \"a\"}"), std::string::npos);
 }
 
 TEST(Compiler, CommandLineDefinitionsReachTheScript)

@@ -12,18 +12,15 @@ constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
 
 } // namespace
 
-TEST(ScriptFeatures, PlainDialogGetsTheDefaultStylesAndTheCurrentLanguage)
+TEST(ScriptFeatures, PlainDialogGetsTheDefaultStyles)
 {
     const DialogTemplate* dialog = FindDialogTemplate(IDD_PLAIN);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->extended);
-    EXPECT_EQ(dialog->language, 0x0416);
     EXPECT_STREQ(dialog->caption, "Plano") << "the #if chose the first branch";
     EXPECT_EQ(dialog->x, 5);
     EXPECT_EQ(dialog->y, 6);
-    // No STYLE: popup, border and system menu; CAPTION adds the caption; no FONT, no font.
+    // No STYLE: popup, border and system menu; CAPTION adds the caption; no FONT, no size.
     EXPECT_EQ(dialog->style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION);
-    EXPECT_STREQ(dialog->fontName, "");
     EXPECT_EQ(dialog->fontPointSize, 0);
 
     ASSERT_EQ(dialog->controlCount, 4u);
@@ -45,26 +42,21 @@ TEST(ScriptFeatures, ExtendedDialogOptionsAndGenericControls)
 {
     const DialogTemplate* dialog = FindDialogTemplate(IDD_EXTENDED);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->extended);
-    EXPECT_EQ(dialog->language, 0x0409) << "LANGUAGE inside the dialog";
+    // EXSTYLE, LANGUAGE and the font's name are read and go no further.
     EXPECT_EQ(dialog->style, WS_CAPTION | WS_CHILD | DS_SETFONT);
-    EXPECT_EQ(dialog->exStyle, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     EXPECT_STREQ(dialog->caption, "Aspas \"duplas\", \\barra e a\xC3\xA7\xC3\xA3o");
-    EXPECT_STREQ(dialog->fontName, "DejaVu Sans");
     EXPECT_EQ(dialog->fontPointSize, 9);
 
     ASSERT_EQ(dialog->controlCount, 5u);
     const ControlTemplate* c = dialog->controls;
     EXPECT_EQ(c[0].windowClass, kButtonClass) << "class names map to the platform's own";
-    EXPECT_EQ(c[0].style, kChildVisible | BS_GROUPBOX | WS_TABSTOP);
-    EXPECT_EQ(c[0].exStyle, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(c[0].style, kChildVisible | BS_GROUPBOX | WS_TABSTOP) << "the style before the extended style";
     EXPECT_EQ(c[1].windowClass, kEditClass);
     EXPECT_EQ(c[1].id, IDC_NAME + 1);
     EXPECT_EQ(c[1].style, kChildVisible | ES_READONLY);
     EXPECT_EQ(c[2].windowClass, kStaticClass);
     EXPECT_EQ(c[2].iconId, IDI_SECOND);
     EXPECT_EQ(c[3].style, kChildVisible | WS_TABSTOP | ES_AUTOHSCROLL);
-    EXPECT_EQ(c[3].exStyle, WS_EX_CLIENTEDGE);
     EXPECT_STREQ(c[4].text, "Linha\tcom tab");
 }
 
@@ -76,15 +68,12 @@ TEST(ScriptFeatures, StringTableWithOptionsAndEscapes)
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(first->text, "Primeiro");
     EXPECT_STREQ(second->text, "Segundo! \xC3\xA9");
-    EXPECT_EQ(second->language, 0x0409);
 }
 
-TEST(ScriptFeatures, IconFoundOnTheSearchPathAndNoVersionRecord)
+TEST(ScriptFeatures, IconFoundOnTheSearchPath)
 {
     const IconResource* icon = FindIconResource(IDI_SECOND);
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(icon->language, 0x0416);
     EXPECT_GT(icon->icoSize, 22u);
     EXPECT_EQ(GetResourceModule().iconCount, 1u) << "the header included twice defined nothing twice";
-    EXPECT_EQ(GetResourceModule().versionInfo, nullptr);
 }
