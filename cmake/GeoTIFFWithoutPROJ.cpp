@@ -1,14 +1,14 @@
 // The PROJ functions that the objects of Debian's libgeotiff.a linked into the programs
 // name, so that PROJ and the thirty libraries behind it stay out of the process.
 //
-// libgeotiff reaches PROJ only through a key set's PROJ context. The programs never attach
-// one (GTIFAttachPROJContext, GTIFGetPROJContext), and the one place that makes one on
-// demand, GTIFValueNameEx (key value names for GTIFPrint), accepts a null context and then
-// names values "Unknown-N". So proj_context_create reports that no context can be made,
-// and every other function here needs a context and cannot be reached: if it ever is, the
-// program stops loudly rather than go on with a result PROJ did not compute. Code that
-// calls a libgeotiff function needing more of PROJ (GTIFGetDefn, GTIFProj4...) fails to
-// link.
+// libgeotiff reaches PROJ only through a key set's PROJ context. The functions that attach
+// or make one for the caller (GTIFAttachPROJContext, GTIFGetPROJContext) sit in the object
+// with GTIFGetDefn, which names far more of PROJ than this file: calling any of them fails
+// to link. The one place left that makes a context on demand, GTIFValueNameEx (value names
+// for GTIFPrint), accepts a null one and names values "Unknown-N". So proj_context_create
+// reports that no context can be made, and every other function here needs a context and
+// cannot be reached: if one ever is, the program stops loudly rather than go on without
+// what PROJ would have computed. A program linking PROJ itself must not link these.
 #include <proj.h>
 
 #include <cstdlib>
