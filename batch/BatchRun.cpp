@@ -1,6 +1,6 @@
 #include "BatchRun.h"
 
-#include "ConvertFile.h"
+#include "Conversion.h"
 #include "PendingOutput.h"
 #include "SignalCleanup.h"
 #include "TerminalText.h"
@@ -35,15 +35,17 @@ struct BatchItem {
     std::atomic<bool> running{false};
 };
 
-// A progress bar that only publishes where the job stands, for the terminal line.
-class ItemProgress : public ProgressView {
+// Where the job stands, published for the terminal line.
+class ItemProgress : public ConversionProgress {
 public:
     explicit ItemProgress(BatchItem& item) : m_item(item) {}
-    void ShowProgress(int lower, int upper, int position) override
+    void Begin(std::uint32_t rows) override
     {
-        m_item.rows.store(upper - lower, std::memory_order_relaxed);
-        m_item.rowsDone.store(position - lower, std::memory_order_relaxed);
+        m_item.rows.store(rows > INT_MAX ? INT_MAX : static_cast<int>(rows), std::memory_order_relaxed);
+        m_item.rowsDone.store(0, std::memory_order_relaxed);
     }
+    void Row() override { m_item.rowsDone.fetch_add(1, std::memory_order_relaxed); }
+    void End() override { m_item.rowsDone.store(0, std::memory_order_relaxed); }
 
 private:
     BatchItem& m_item;
@@ -269,8 +271,8 @@ int RunBatch(const BatchOptions& options)
     convertOptions.rule = options.rule;
 
     TIFFSetErrorHandler(ReportLibraryError);
-    if (TIFFSetWarningHandler(nullptr)) // unless silenced
-        TIFFSetWarningHandler(ReportLibraryWarning);
+    // -q silences the library's warnings (tags it does not know, say), never its errors.
+    TIFFSetWarningHandler(options.quiet ? nullptr : ReportLibraryWarning);
 
     Reporter reporter(items, options.quiet);
     std::atomic<std::size_t> next{0};
@@ -281,9 +283,7 @@ int RunBatch(const BatchOptions& options)
                 reporter.Done(item, ConvertStatus::Ok, item.refusal.c_str());
                 continue;
             }
-            ItemProgress view(item);
-            CProgressCtrl progress;
-            progress.AttachView(&view);
+            ItemProgress progress(item);
             item.running = true;
             ConvertStatus status = RunConversion(item.input, item.output, progress, convertOptions);
             item.running = false;

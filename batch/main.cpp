@@ -1,7 +1,6 @@
 // pardovex-batch: the dialog's conversion job for scripts and clusters.
 #include "BatchOptions.h"
 #include "BatchRun.h"
-#include "ConvertFile.h"
 #include "TerminalText.h"
 
 #include <clocale>
@@ -27,7 +26,5 @@ int main(int argc, char** argv)
         std::printf("pardovex-batch %s\n", PARDOVEX_VERSION);
         return 0;
     }
-    if (options.quiet)
-        ShowLibraryWarnings(false);
     return RunBatch(options);
 }

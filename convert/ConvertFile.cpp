@@ -3,7 +3,6 @@
 #include "MessageBox.h"
 
 #include <climits>
-#include <tiffio.h>
 
 namespace {
 
@@ -42,10 +41,4 @@ void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& p
     ConvertStatus status = RunConversion(inputPath, outputPath, progress);
     if (status != ConvertStatus::Ok)
         AfxMessageBox(StatusMessage(status));
-}
-
-void ShowLibraryWarnings(bool shown)
-{
-    static const TIFFErrorHandler libraryDefault = TIFFSetWarningHandler(nullptr);
-    TIFFSetWarningHandler(shown ? libraryDefault : nullptr);
 }

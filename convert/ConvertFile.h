@@ -11,7 +11,3 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProg
 
 // The dialog's "Converter" command: the job above, with a message box on failure.
 void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress);
-
-// The TIFF library reports warnings (such as tags it does not know) on the standard error
-// stream; a quiet caller may silence them. Errors are always reported.
-void ShowLibraryWarnings(bool shown);
