@@ -167,12 +167,6 @@ void CFileDialog::ForgetLastFolder()
     g_lastFolder = CString();
 }
 
-CString CFileDialog::GetFileName() const
-{
-    const std::string& text = m_pathName.Str();
-    return CString(text.substr(text.find_last_of('/') + 1));
-}
-
 INT_PTR CFileDialog::DoModal()
 {
     FileChooserRequest request;

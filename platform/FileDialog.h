@@ -9,12 +9,8 @@
 class CWnd;
 struct FileFilter;
 
-constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
-constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
-constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
-constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
 // Room for a path in the chooser's buffer, the terminating character included.
 constexpr int kFileDialogPathBuffer = 260;
@@ -36,7 +32,6 @@ public:
     // IDOK with a path, or IDCANCEL.
     virtual INT_PTR DoModal();
     CString GetPathName() const { return m_pathName; }
-    CString GetFileName() const;
 
     // "Name|*.A;*.B|Other|*.C|" as pairs of a name and its patterns.
     static std::vector<FileFilter> ParseFilter(LPCTSTR filter);

@@ -21,7 +21,6 @@ constexpr UINT EN_CHANGE = 0x0300;
 // System-menu commands.
 constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_CLOSE = 0xF060;
-constexpr UINT SC_KEYMENU = 0xF100;
 
 constexpr UINT ICON_SMALL = 0;
 constexpr UINT ICON_BIG = 1;

@@ -15,12 +15,11 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 // clang-format on
 
-CWinApp::CWinApp(LPCTSTR appName)
+CWinApp::CWinApp()
 {
     g_application = this;
     CString exePath = AfxGetExecutablePath();
     m_exeName = AfxGetAppTitle();
-    m_appName = appName ? CString(appName) : m_exeName;
     // The help file sits beside the executable and shares its name.
     std::string helpPath = exePath.Str();
     std::string::size_type slash = helpPath.find_last_of('/');
@@ -28,9 +27,7 @@ CWinApp::CWinApp(LPCTSTR appName)
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
         helpPath.erase(dot);
     m_helpFilePath = CString(helpPath + ".HLP");
-    m_pszAppName = m_appName.GetString();
     m_pszExeName = m_exeName.GetString();
-    m_pszHelpFilePath = m_helpFilePath.GetString();
 }
 
 CWinApp::~CWinApp()

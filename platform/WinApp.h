@@ -11,8 +11,7 @@ class CWnd;
 
 class CWinApp : public CCmdTarget {
 public:
-    // Without a name the application title is the executable's file name.
-    explicit CWinApp(LPCTSTR appName = nullptr);
+    CWinApp();
     ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
@@ -27,9 +26,7 @@ public:
     afx_msg void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;
-    LPCTSTR m_pszAppName;
-    LPCTSTR m_pszExeName;
-    LPCTSTR m_pszHelpFilePath;
+    LPCTSTR m_pszExeName; // the executable's file name without folder and extension
 
 protected:
     // Controls here always have the three-dimensional look: nothing to switch on.
@@ -38,7 +35,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_appName;
     CString m_exeName;
     CString m_helpFilePath;
 };

@@ -447,7 +447,6 @@ UINT FltkDialog::TrackMenu(const CMenu& menu, bool atPointer)
         entry.text = labels.back().c_str();
         entry.shortcut_ = shortcut;
         entry.user_data_ = reinterpret_cast<void*>(item.id);
-        entry.flags = (item.flags & (MF_GRAYED | MF_DISABLED)) ? FL_MENU_INACTIVE : 0;
         entry.labelfont_ = FL_HELVETICA;
         entry.labelsize_ = static_cast<Fl_Fontsize>(m_fontSize);
         items.push_back(entry);
