@@ -45,6 +45,19 @@ std::string Where(const Location& where)
     return (where.file ? *where.file : std::string("?")) + ":" + std::to_string(where.line);
 }
 
+// Reports the first resource whose id an earlier one of its kind already has.
+template <typename Resource>
+bool IdsAreUnique(Diagnostics& diag, const std::vector<Resource>& resources, const std::string& kind)
+{
+    for (std::size_t i = 0; i < resources.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (resources[j].id == resources[i].id)
+                return diag.Error(resources[i].where, kind + " " + std::to_string(resources[i].id) +
+                                                          " is defined twice (first at " + Where(resources[j].where) +
+                                                          ")");
+    return true;
+}
+
 // The class names the platform layer's dialogs can create, as they are spelled there.
 bool CanonicalWindowClass(const std::string& name, std::string& canonical)
 {
@@ -697,13 +710,10 @@ bool Parser::VersionBlocks(ScriptVersionInfo& info, bool& haveStrings, std::vect
 
 bool Parser::CrossCheck(const ScriptModule& module)
 {
-    for (std::size_t i = 0; i < module.dialogs.size(); ++i) {
-        const ScriptDialog& dialog = module.dialogs[i];
-        for (std::size_t j = 0; j < i; ++j)
-            if (module.dialogs[j].id == dialog.id)
-                return m_diag.Error(dialog.where, "dialog " + std::to_string(dialog.id) +
-                                                      " is defined twice (first at " + Where(module.dialogs[j].where) +
-                                                      ")");
+    if (!IdsAreUnique(m_diag, module.dialogs, "dialog") || !IdsAreUnique(m_diag, module.strings, "string") ||
+        !IdsAreUnique(m_diag, module.icons, "icon"))
+        return false;
+    for (const ScriptDialog& dialog : module.dialogs) {
         std::set<int> ids;
         for (const ScriptControl& control : dialog.controls) {
             if (control.id != -1 && !ids.insert(control.id).second)
@@ -715,17 +725,5 @@ bool Parser::CrossCheck(const ScriptModule& module)
                                     "icon " + std::to_string(control.iconId) + " is not defined in this script");
         }
     }
-    for (std::size_t i = 0; i < module.strings.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (module.strings[j].id == module.strings[i].id)
-                return m_diag.Error(module.strings[i].where, "string " + std::to_string(module.strings[i].id) +
-                                                                 " is defined twice (first at " +
-                                                                 Where(module.strings[j].where) + ")");
-    for (std::size_t i = 0; i < module.icons.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (module.icons[j].id == module.icons[i].id)
-                return m_diag.Error(module.icons[i].where, "icon " + std::to_string(module.icons[i].id) +
-                                                               " is defined twice (first at " +
-                                                               Where(module.icons[j].where) + ")");
     return true;
 }
