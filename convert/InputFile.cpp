@@ -16,8 +16,12 @@ bool InputFile::Open(int descriptor)
 
 bool InputFile::Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t>& buffer, std::uint64_t& size) const
 {
-    std::uint64_t offset = TIFFGetStrileOffset(input, piece);
     size = TIFFGetStrileByteCount(input, piece);
+    return Read(TIFFGetStrileOffset(input, piece), size, buffer);
+}
+
+bool InputFile::Read(std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& buffer) const
+{
     if (size == 0 || size > m_size || offset > m_size - size)
         return false;
     // Bytes of an earlier piece need not survive: freed first, they never add to the new ones.

@@ -33,6 +33,9 @@ public:
     // then size long); false when the library would refuse them (empty, or past the end of
     // the file) or the file ends before them.
     bool Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t>& buffer, std::uint64_t& size) const;
+    // Reads size bytes at offset into buffer, under the same rules: several pieces that follow
+    // each other in the file in one call.
+    bool Read(std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& buffer) const;
 
 private:
     int m_descriptor = -1;

@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct libdeflate_compressor;
 
 // Strips or tiles needed for a number of rows or columns, without the overflow of 32 bits
 // (the library's default rows per strip, 2^32 - 1, is written out by some programs).
@@ -75,3 +78,22 @@ struct Encoded {
 // looks at to pick its engine.
 bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint32_t rows, const std::uint8_t* mapped,
                   Encoded& encoded);
+
+// One-row Deflate strips, compressed as the library compresses a strip written whole: with
+// libdeflate, at the level it picks for the output (PipelinePlan's deflateLevel). One
+// compressor serves a thread for the whole job, where EncodeStrips has the library set up
+// both its engines again for every piece.
+class RowDeflater {
+public:
+    explicit RowDeflater(int level) : m_level(level) {}
+
+    // The rows of width bytes each, one strip each.
+    bool Encode(std::uint32_t rows, std::size_t width, const std::uint8_t* mapped, Encoded& encoded);
+
+private:
+    struct Free {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
+    int m_level;
+    std::unique_ptr<libdeflate_compressor, Free> m_compressor;
+};

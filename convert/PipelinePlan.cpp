@@ -74,20 +74,64 @@ bool PlanPipeline(TIFF* in, TIFF* output, const ImageParameters& image, Pipeline
         input.lastStripRows = height % input.rowsPerStrip;
         plan.directInput = input.compression == COMPRESSION_NONE && !input.bigEndian;
     }
+
+    // A one-row strip is written whole, and the library compresses a strip written whole with
+    // libdeflate at its level plus one (7 for the default) into a buffer always large enough.
+    std::uint16_t predictor = PREDICTOR_NONE;
+    int quality = -1, subcodec = -1;
+    if ((out.compression == COMPRESSION_DEFLATE || out.compression == COMPRESSION_ADOBE_DEFLATE) &&
+        out.rowsPerStrip == 1 && TIFFGetFieldDefaulted(output, TIFFTAG_PREDICTOR, &predictor) &&
+        predictor == PREDICTOR_NONE && TIFFGetField(output, TIFFTAG_ZIPQUALITY, &quality) &&
+        TIFFGetField(output, TIFFTAG_DEFLATE_SUBCODEC, &subcodec) && subcodec == DEFLATE_SUBCODEC_LIBDEFLATE)
+        plan.deflateLevel = quality == -1 ? 7 : quality >= 6 && quality <= 9 ? quality + 1 : quality;
     return true;
 }
 
-unsigned TasksInFlight(const PipelinePlan& plan, unsigned threads)
+PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads)
 {
     const PipelineMemory& memory = kPipelineMemory;
-    std::size_t perTask = 2 * memory.taskInput;
+    std::size_t encoder = 0, decoder = 0;
     if (plan.out.compression == COMPRESSION_LZW)
-        perTask += memory.lzwEncoder;
+        encoder = memory.lzwEncoder;
+    else if (plan.deflateLevel != 0)
+        encoder = memory.rowDeflater;
     else if (plan.out.compression != COMPRESSION_NONE)
-        perTask += memory.deflateEncoder;
+        encoder = memory.deflateEncoder;
     if (plan.in.compression == COMPRESSION_LZW)
-        perTask += memory.lzwDecoder;
+        decoder = memory.lzwDecoder;
     else if (plan.in.compression != COMPRESSION_NONE)
-        perTask += memory.deflateDecoder;
-    return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(memory.work / perTask, threads)));
+        decoder = memory.deflateDecoder;
+
+    // A thread holds its codecs and what it reads and decodes; a piece in flight holds its
+    // mapped rows and their encoded bytes. Pieces are whole strips of the output.
+    PipelineShape shape;
+    const std::size_t width = plan.in.width;
+    const std::size_t stripRows =
+        plan.in.tiled ? std::min(plan.out.rowsPerStrip, plan.out.height) : plan.in.rowsPerStrip;
+    const bool coded = plan.out.compression != COMPRESSION_NONE;
+    const std::size_t stripSlot = stripRows * width * (coded ? 2 : 1);
+    std::size_t perThread = encoder;
+    if (plan.in.tiled) {
+        // The tiles of a tile row are decoded first, each by a thread holding its decoder and
+        // the tile's bytes; those threads leave before the rows are mapped and encoded.
+        const std::size_t perTile =
+            decoder + std::size_t{plan.in.tileWidth} * plan.in.tileLength * 2 + memory.tileSlack;
+        shape.tileWorkers = static_cast<unsigned>(
+            std::clamp<std::size_t>(memory.work / perTile, 1, std::min<std::size_t>(threads, plan.tilesAcross)));
+    } else if (plan.directInput) {
+        perThread += memory.readChunk;
+    } else {
+        perThread += decoder + 4 * stripRows * width; // a strip as read, and decoded
+    }
+    // Each thread with one and a half pieces on average: one it works on, and half of one
+    // waiting to be written.
+    const std::size_t workers = std::clamp<std::size_t>(memory.work / (perThread + 3 * stripSlot / 2), 1, threads);
+    const std::size_t room = memory.work - std::min(memory.work, workers * perThread);
+    const std::size_t largest = (plan.directInput ? memory.pieceInput : memory.codedPieceInput) / 2 * (coded ? 2 : 1);
+    const std::size_t slot = std::clamp<std::size_t>(room * 2 / (3 * workers), stripSlot, std::max(stripSlot, largest));
+    const std::size_t strips = std::max<std::size_t>(1, slot / stripSlot);
+    shape.workers = static_cast<unsigned>(workers);
+    shape.rowsPerPiece = static_cast<std::uint32_t>(std::min<std::size_t>(strips * stripRows, plan.out.height));
+    shape.inFlight = static_cast<unsigned>(std::clamp<std::size_t>(room / (strips * stripSlot), workers, 2 * workers));
+    return shape;
 }

@@ -1,5 +1,5 @@
 // What the pipeline decides before it starts: whether it takes the layout, the coding of the
-// pieces on both sides, and how many tasks it keeps in flight within its memory.
+// pieces on both sides, and how many threads work and how large a piece is, within its memory.
 #pragma once
 
 #include "ImageParameters.h"
@@ -12,27 +12,35 @@
 
 // The memory figures that size the pipeline's work, and where each came from.
 struct PipelineMemory {
-    std::size_t taskInput;      // decoded input a strip task holds at most (more when one strip is larger)
     std::uint64_t largestPiece; // decoded strips or tiles larger than this go to the plain row loop
-    std::size_t work;           // what the tasks in flight, with their codecs, may take beyond the tile row
-    std::size_t lzwEncoder, deflateEncoder, lzwDecoder, deflateDecoder; // one codec's state, per task
+    std::size_t work;           // what the threads and pieces in flight may take beyond the tile row
+    std::size_t readChunk;      // uncompressed strips that follow each other are read together, up to this
+    std::size_t pieceInput;     // a piece's input at most: uncompressed, and compressed
+    std::size_t codedPieceInput;
+    std::size_t lzwEncoder, deflateEncoder, rowDeflater, lzwDecoder, deflateDecoder; // one codec's state
+    std::size_t tileSlack; // a thread decoding a tile, beyond its decoder and the tile's bytes
 };
 
 inline constexpr PipelineMemory kPipelineMemory = {
-    // A choice: with the mapped rows and their encoded bytes a task holds about twice this,
-    // and one strip as read from the file (for uncompressed input, in place of the decoded one).
-    .taskInput = 64 * 1024,
     // A choice: the plain row loop reads such pieces a row at a time.
     .largestPiece = 4 * 1024 * 1024,
     // The heap the benchmark allows beyond the row or tile-row buffers (4 MB, bench/RESULTS.md),
     // less a margin for the job's own handles.
     .work = 3300 * 1024,
-    // What heaptrack shows for one handle of each codec; zlib's and libdeflate's compressors
-    // are both set up by the library.
-    .lzwEncoder = 240 * 1024,
+    // Choices: a read that costs little more per byte than a larger one; pieces large enough
+    // that handing one to a thread costs little beside the work on it (a piece of uncompressed
+    // input is mapped at memory speed, a compressed one costs a hundred times more).
+    .readChunk = 64 * 1024,
+    .pieceInput = 1024 * 1024,
+    .codedPieceInput = 128 * 1024,
+    // What heaptrack shows for one handle of each codec, and for one thread at work; the
+    // library sets up both zlib's and libdeflate's compressors, RowDeflater only the latter.
+    .lzwEncoder = 160 * 1024,
     .deflateEncoder = 850 * 1024,
-    .lzwDecoder = 290 * 1024,
+    .rowDeflater = 680 * 1024,
+    .lzwDecoder = 130 * 1024,
     .deflateDecoder = 60 * 1024,
+    .tileSlack = 128 * 1024,
 };
 
 struct PipelinePlan {
@@ -40,11 +48,18 @@ struct PipelinePlan {
     OutputCoding out;
     std::uint32_t tilesAcross = 0;
     bool directInput = false; // uncompressed little-endian strips: the bytes read are the samples
+    int deflateLevel = 0;     // one-row Deflate output strips: libdeflate's level (RowDeflater), else 0
 };
 
 // Fills plan for input (read into image) and output (whose tags are all set); false when the
 // layout is not one the pipeline takes.
 bool PlanPipeline(TIFF* input, TIFF* output, const ImageParameters& image, PipelinePlan& plan);
 
-// As many tasks as there are threads, within the memory allowed for them.
-unsigned TasksInFlight(const PipelinePlan& plan, unsigned threads);
+// How the work is shared: threads is the pool's plus the job's own.
+struct PipelineShape {
+    unsigned workers = 1;     // threads at work on strips, or on the mapping of a tile row
+    unsigned tileWorkers = 1; // threads decoding the tiles of a tile row
+    unsigned inFlight = 1;    // pieces taken and not yet written
+    std::uint32_t rowsPerPiece = 1;
+};
+PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads);

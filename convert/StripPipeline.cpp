@@ -7,8 +7,9 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
-#include <atomic>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,40 +24,44 @@ public:
     Pipeline(TIFF* input, TIFF* output, const RowMapper& mapper, ConversionProgress& progress)
         : m_input(input), m_output(output), m_mapper(mapper), m_progress(progress)
     {}
-    ~Pipeline() { WaitForAll(); }
+    ~Pipeline();
 
     bool Prepare(const ImageParameters& image);
-    ConvertStatus Run()
-    {
-        return m_in.tiled ? RunTiles() : RunInOrder(0, m_height, m_rowsPerStripTask, &Pipeline::DecodeStrips);
-    }
+    ConvertStatus Run() { return m_in.tiled ? RunTiles() : RunStrips(); }
 
 private:
     enum class TaskState { Idle, Running, Done, DecodeFailed, EncodeFailed };
 
+    // A piece in flight: its rows mapped, and encoded.
     struct Task {
         std::uint32_t firstRow = 0, rows = 0;
-        std::vector<std::uint8_t> raw;
-        std::vector<std::int16_t> decoded;
         std::vector<std::uint8_t> mapped;
         Encoded encoded;
         std::vector<std::string> warnings;
         TaskState state = TaskState::Idle;
     };
-    using Work = TaskState (Pipeline::*)(Task& task);
+    // What a thread at work holds: the bytes as read, a decoded strip and its codecs, freed
+    // when it leaves the round of pieces.
+    struct Scratch {
+        std::vector<std::uint8_t> raw;
+        std::vector<std::int16_t> decoded;
+        std::unique_ptr<Decoder> decoder;
+        std::unique_ptr<RowDeflater> deflater;
+    };
+    using Work = std::function<TaskState(std::uint32_t piece, Task& task, Scratch& scratch)>;
+    using Write = std::function<ConvertStatus(Task& task)>;
 
-    ConvertStatus RunInOrder(std::uint32_t firstRow, std::uint32_t rows, std::uint32_t rowsPerTask, Work work);
+    ConvertStatus RunStrips();
     ConvertStatus RunTiles();
 
-    void Submit(Task& task, std::function<TaskState()> work);
-    void Wait(Task& task);
-    void WaitForAll();
-    std::unique_ptr<Decoder> TakeDecoder();
-    void GiveBack(std::unique_ptr<Decoder> decoder);
+    ConvertStatus RunInOrder(std::uint32_t count, unsigned window, unsigned workers, Work work, Write write);
+    void Help(std::uint64_t round);
+    void EndRound(bool stop);
+    Decoder* DecoderOf(Scratch& scratch);
 
-    TaskState DecodeStrips(Task& task);
-    TaskState MapTileRows(Task& task);
-    TaskState Encode(Task& task);
+    TaskState DecodeStrips(Task& task, Scratch& scratch);
+    TaskState MapTileRows(Task& task, Scratch& scratch);
+    TaskState Encode(Task& task, Scratch& scratch);
     bool PlainRows(Task& task);
     ConvertStatus Finish(Task& task, std::size_t firstStrip);
     void Steps(std::uint32_t rows);
@@ -70,20 +75,29 @@ private:
     OutputCoding m_out;
     std::uint32_t m_height = 0;
     std::uint32_t m_tilesAcross = 0;
-    bool m_directInput = false;           // uncompressed little-endian strips: the bytes read are the samples
-    std::uint32_t m_rowsPerStripTask = 0; // strips: whole strips, about kPipelineMemory.taskInput bytes
-    unsigned m_inFlight = 1;
+    bool m_directInput = false; // uncompressed little-endian strips: the bytes read are the samples
+    int m_deflateLevel = 0;     // one-row Deflate output strips: RowDeflater's level
+    PipelineShape m_shape;
     std::shared_ptr<WorkerPool> m_pool;
     InputFile m_file;
 
     std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: the tile row, one tile after the other
     std::unique_ptr<RowReader> m_plainReader;  // the plain path, for pieces a worker could not decode
-    std::vector<Task> m_tasks;                 // outlives the tasks in flight (see the destructor)
+    std::vector<Task> m_tasks;                 // outlives the helpers (see the destructor)
 
+    // The round of pieces now running, shared with the helpers under m_mutex. Piece i is
+    // held in m_tasks[i % m_window]; pieces are taken in order, at most m_window of them
+    // ahead of the first one not yet written.
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    unsigned m_running = 0;
-    std::vector<std::unique_ptr<Decoder>> m_decoders;
+    std::condition_variable m_changed; // the piece the job's thread waits for is done, or a helper left
+    std::condition_variable m_room;    // room in the window again, or the round is over
+    Work m_work;
+    std::uint64_t m_round = 0;
+    std::uint32_t m_count = 0, m_window = 1, m_next = 0, m_written = 0;
+    std::uint32_t m_awaited = UINT32_MAX;
+    unsigned m_queued = 0, m_active = 0, m_sleeping = 0;
+    bool m_stop = false;
+    Scratch m_scratch; // the job's own thread's
 };
 
 bool Pipeline::Prepare(const ImageParameters& image)
@@ -96,20 +110,15 @@ bool Pipeline::Prepare(const ImageParameters& image)
     m_height = plan.out.height;
     m_tilesAcross = plan.tilesAcross;
     m_directInput = plan.directInput;
-    if (!m_in.tiled) {
-        const std::uint64_t stripBytes = std::uint64_t{m_in.rowsPerStrip} * m_in.width * 2;
-        m_rowsPerStripTask =
-            m_in.rowsPerStrip *
-            static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kPipelineMemory.taskInput / stripBytes));
-    }
+    m_deflateLevel = plan.deflateLevel;
 
     if (!m_file.Open(TIFFFileno(m_input)))
         return false;
     m_pool = WorkerPool::Acquire();
     if (!m_pool)
         return false;
-    m_inFlight = TasksInFlight(plan, m_pool->Size());
-    m_tasks.resize(m_inFlight);
+    m_shape = ShapePipeline(plan, m_pool->Size() + 1);
+    m_tasks.resize(std::max<std::size_t>(m_shape.inFlight, m_in.tiled ? m_tilesAcross : 0));
 
     if (m_in.tiled) {
         std::size_t count = std::size_t{m_tilesAcross} * m_in.tileWidth * m_in.tileLength;
@@ -120,108 +129,197 @@ bool Pipeline::Prepare(const ImageParameters& image)
     return true;
 }
 
-void Pipeline::Submit(Task& task, std::function<TaskState()> work)
+Pipeline::~Pipeline()
 {
+    // Helpers still waiting in the pool's queue find the round over and leave at once.
+    std::unique_lock lock(m_mutex);
+    m_stop = true;
+    m_room.notify_all();
+    m_changed.wait(lock, [&] { return m_active == 0 && m_queued == 0; });
+}
+
+// Runs work on pieces [0, count) on this thread and on up to workers - 1 of the pool's, and
+// write on each piece in order on this thread. A helper takes the next piece while the window
+// has room, and otherwise sleeps until half of it is free again, so that nobody is woken for
+// each piece; this thread does the piece it needs next when nobody has taken it, so that the
+// job goes on while the pool is busy with other jobs.
+ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigned workers, Work work, Write write)
+{
+    window = std::clamp<unsigned>(window, 1, static_cast<unsigned>(m_tasks.size()));
+    const unsigned helpers = std::min<std::uint32_t>(workers - 1, count > 0 ? count - 1 : 0);
+    std::uint64_t round;
     {
         std::lock_guard lock(m_mutex);
-        task.state = TaskState::Running;
-        ++m_running;
+        m_work = std::move(work);
+        m_count = count;
+        m_window = window;
+        m_next = m_written = 0;
+        m_stop = false;
+        m_queued += helpers;
+        round = m_round;
     }
-    m_pool->Submit([this, &task, work = std::move(work)] {
-        TaskState state = work();
-        std::lock_guard lock(m_mutex);
-        task.state = state;
-        --m_running;
-        m_changed.notify_all();
-    });
-}
+    for (unsigned h = 0; h < helpers; ++h)
+        m_pool->Submit([this, round] { Help(round); });
 
-void Pipeline::Wait(Task& task)
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return task.state != TaskState::Running; });
-}
-
-void Pipeline::WaitForAll()
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_running == 0; });
-}
-
-std::unique_ptr<Decoder> Pipeline::TakeDecoder()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_decoders.empty()) {
-            std::unique_ptr<Decoder> decoder = std::move(m_decoders.back());
-            m_decoders.pop_back();
-            return decoder;
+    ConvertStatus status = ConvertStatus::Ok;
+    for (std::uint32_t index = 0; index < count && status == ConvertStatus::Ok; ++index) {
+        Task& task = m_tasks[index % window];
+        {
+            std::unique_lock lock(m_mutex);
+            while (task.state == TaskState::Idle || task.state == TaskState::Running) {
+                if (task.state == TaskState::Idle) { // nobody has taken it
+                    ++m_next;
+                    task.state = TaskState::Running;
+                    lock.unlock();
+                    TaskState state = m_work(index, task, m_scratch);
+                    lock.lock();
+                    task.state = state;
+                    continue;
+                }
+                m_awaited = index;
+                m_changed.wait(lock);
+                m_awaited = UINT32_MAX;
+            }
         }
+        status = write(task);
+        std::lock_guard lock(m_mutex);
+        task.state = TaskState::Idle;
+        ++m_written;
+        const std::uint32_t room = m_written + m_window - m_next;
+        if (m_sleeping > 0 && room >= std::min(m_count - m_next, std::max<std::uint32_t>(1, m_window / 2)))
+            m_room.notify_all();
     }
-    std::unique_ptr<Decoder> decoder(new (std::nothrow) Decoder);
-    if (decoder && !decoder->Create(m_in))
-        decoder.reset();
-    return decoder;
+    EndRound(status != ConvertStatus::Ok);
+    return status;
 }
 
-void Pipeline::GiveBack(std::unique_ptr<Decoder> decoder)
+void Pipeline::Help(std::uint64_t round)
 {
-    std::lock_guard lock(m_mutex);
-    m_decoders.push_back(std::move(decoder));
+    Scratch scratch; // freed after the lock is released
+    std::unique_lock lock(m_mutex);
+    --m_queued;
+    if (round == m_round) {
+        ++m_active;
+        while (!m_stop && m_next < m_count) {
+            if (m_next >= m_written + m_window) {
+                ++m_sleeping;
+                m_room.wait(lock);
+                --m_sleeping;
+                continue;
+            }
+            const std::uint32_t piece = m_next++;
+            Task& task = m_tasks[piece % m_window];
+            task.state = TaskState::Running;
+            lock.unlock();
+            TaskState state = m_work(piece, task, scratch);
+            lock.lock();
+            task.state = state;
+            if (m_awaited == piece)
+                m_changed.notify_one();
+        }
+        --m_active;
+    }
+    m_changed.notify_all();
 }
 
-Pipeline::TaskState Pipeline::DecodeStrips(Task& task)
+// Ends the round once no helper works on it (stopping them first after a failure); helpers
+// that start later find another round and leave.
+void Pipeline::EndRound(bool stop)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        if (stop) {
+            m_stop = true;
+            m_room.notify_all();
+        }
+        m_changed.wait(lock, [&] { return m_active == 0; });
+        ++m_round;
+        m_count = m_next = m_written = 0;
+        m_stop = false;
+        m_work = nullptr;
+    }
+    for (Task& task : m_tasks)
+        task.state = TaskState::Idle;
+    m_scratch = Scratch();
+}
+
+Decoder* Pipeline::DecoderOf(Scratch& scratch)
+{
+    if (!scratch.decoder) {
+        scratch.decoder.reset(new (std::nothrow) Decoder);
+        if (scratch.decoder && !scratch.decoder->Create(m_in))
+            scratch.decoder.reset();
+    }
+    return scratch.decoder.get();
+}
+
+Pipeline::TaskState Pipeline::DecodeStrips(Task& task, Scratch& scratch)
 {
     const std::size_t width = m_in.width;
     if (!Reserve(task.mapped, std::size_t{task.rows} * width))
         return TaskState::DecodeFailed;
     const std::uint32_t firstStrip = task.firstRow / m_in.rowsPerStrip;
     const std::uint64_t strips = PiecesFor(task.rows, m_in.rowsPerStrip);
+    const std::uint64_t rowBytes = std::uint64_t{m_in.width} * 2;
 
     if (m_directInput) {
-        for (std::uint32_t s = 0; s < strips; ++s) {
-            std::uint32_t row = task.firstRow + s * m_in.rowsPerStrip;
+        for (std::uint32_t s = 0; s < strips;) {
+            const std::uint32_t strip = firstStrip + s;
+            const std::uint32_t row = task.firstRow + s * m_in.rowsPerStrip;
+            const std::uint64_t offset = TIFFGetStrileOffset(m_input, strip);
+            std::uint64_t size = TIFFGetStrileByteCount(m_input, strip);
             std::uint32_t rows = std::min(m_in.rowsPerStrip, m_height - row);
-            std::uint64_t size = 0;
             // A short strip: the plain path reads the rows it holds and then fails.
-            if (!m_file.Piece(m_input, firstStrip + s, task.raw, size) || size < std::uint64_t{rows} * width * 2)
+            if (size < rows * rowBytes)
                 return TaskState::DecodeFailed;
-            // The buffer is aligned for samples, wherever the strip starts in the file.
-            const auto* samples = reinterpret_cast<const std::int16_t*>(task.raw.data());
+            // Strips of exactly their rows' bytes that follow each other in the file are read
+            // in one call.
+            std::uint32_t group = 1;
+            while (size == rows * rowBytes && s + group < strips) {
+                const std::uint32_t more = std::min(m_in.rowsPerStrip, m_height - (row + rows));
+                if (TIFFGetStrileOffset(m_input, strip + group) != offset + size ||
+                    TIFFGetStrileByteCount(m_input, strip + group) != more * rowBytes ||
+                    size + more * rowBytes > kPipelineMemory.readChunk)
+                    break;
+                size += more * rowBytes;
+                rows += more;
+                ++group;
+            }
+            if (!m_file.Read(offset, size, scratch.raw))
+                return TaskState::DecodeFailed;
+            // The buffer is aligned for samples, wherever the strips start in the file.
+            const auto* samples = reinterpret_cast<const std::int16_t*>(scratch.raw.data());
             for (std::uint32_t line = 0; line < rows; ++line)
                 m_mapper.MapRow(samples + std::size_t{line} * width,
                                 task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
+            s += group;
         }
-        return Encode(task);
+        return Encode(task, scratch);
     }
 
-    if (!Reserve(task.decoded, std::size_t{m_in.rowsPerStrip} * width))
+    if (!Reserve(scratch.decoded, std::size_t{m_in.rowsPerStrip} * width))
         return TaskState::DecodeFailed;
-    std::unique_ptr<Decoder> decoder = TakeDecoder();
+    Decoder* decoder = DecoderOf(scratch);
     if (!decoder)
         return TaskState::DecodeFailed;
-    TaskState state = TaskState::Done;
-    for (std::uint32_t s = 0; s < strips && state == TaskState::Done; ++s) {
+    for (std::uint32_t s = 0; s < strips; ++s) {
         std::uint32_t strip = firstStrip + s;
         std::uint32_t row = strip * m_in.rowsPerStrip;
         std::uint32_t rows = std::min(m_in.rowsPerStrip, m_height - row);
         std::uint64_t size = 0;
         std::uint32_t piece = rows < m_in.rowsPerStrip ? 1 : 0;
-        if (!m_file.Piece(m_input, strip, task.raw, size) ||
-            !decoder->Decode(piece, task.raw.data(), size, task.decoded.data(), std::size_t{rows} * width * 2,
-                             &task.warnings)) {
-            state = TaskState::DecodeFailed;
-            break;
-        }
+        if (!m_file.Piece(m_input, strip, scratch.raw, size) ||
+            !decoder->Decode(piece, scratch.raw.data(), size, scratch.decoded.data(), std::size_t{rows} * width * 2,
+                             &task.warnings))
+            return TaskState::DecodeFailed;
         for (std::uint32_t line = 0; line < rows; ++line)
-            m_mapper.MapRow(task.decoded.data() + std::size_t{line} * width,
+            m_mapper.MapRow(scratch.decoded.data() + std::size_t{line} * width,
                             task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
     }
-    GiveBack(std::move(decoder));
-    return state == TaskState::Done ? Encode(task) : state;
+    return Encode(task, scratch);
 }
 
-Pipeline::TaskState Pipeline::MapTileRows(Task& task)
+Pipeline::TaskState Pipeline::MapTileRows(Task& task, Scratch& scratch)
 {
     const std::size_t width = m_in.width;
     if (!Reserve(task.mapped, std::size_t{task.rows} * width))
@@ -237,15 +335,22 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task)
                             count);
         }
     }
-    return Encode(task);
+    return Encode(task, scratch);
 }
 
-Pipeline::TaskState Pipeline::Encode(Task& task)
+Pipeline::TaskState Pipeline::Encode(Task& task, Scratch& scratch)
 {
     if (m_out.compression == COMPRESSION_NONE)
         return TaskState::Done;
-    return EncodeStrips(m_out, task.firstRow, task.rows, task.mapped.data(), task.encoded) ? TaskState::Done
-                                                                                           : TaskState::EncodeFailed;
+    bool ok;
+    if (m_deflateLevel != 0) {
+        if (!scratch.deflater)
+            scratch.deflater.reset(new (std::nothrow) RowDeflater(m_deflateLevel));
+        ok = scratch.deflater && scratch.deflater->Encode(task.rows, m_out.width, task.mapped.data(), task.encoded);
+    } else {
+        ok = EncodeStrips(m_out, task.firstRow, task.rows, task.mapped.data(), task.encoded);
+    }
+    return ok ? TaskState::Done : TaskState::EncodeFailed;
 }
 
 // The rows of a piece the way the plain row loop reads them, stepping the bar as it does; the
@@ -305,102 +410,103 @@ ConvertStatus Pipeline::Finish(Task& task, std::size_t firstStrip)
     return ConvertStatus::Ok;
 }
 
-// The tasks for rows [firstRow, firstRow + rows), rowsPerTask each, kept in flight and their
-// strips written in order; a piece a worker could not decode is read again the plain way.
-ConvertStatus Pipeline::RunInOrder(std::uint32_t firstRow, std::uint32_t rows, std::uint32_t rowsPerTask, Work work)
+// Strips are decoded, mapped and encoded in pieces and written in order; a piece a worker
+// could not decode is read again the plain way.
+ConvertStatus Pipeline::RunStrips()
 {
-    const std::uint32_t taskCount = static_cast<std::uint32_t>(PiecesFor(rows, rowsPerTask));
-    std::uint32_t submitted = 0;
-    for (std::uint32_t index = 0; index < taskCount; ++index) {
-        for (; submitted < taskCount && submitted < index + m_inFlight; ++submitted) {
-            Task& task = m_tasks[submitted % m_inFlight];
-            task.firstRow = firstRow + submitted * rowsPerTask;
-            task.rows = std::min(rowsPerTask, rows - submitted * rowsPerTask);
-            Submit(task, [this, &task, work] { return (this->*work)(task); });
-        }
-        Task& task = m_tasks[index % m_inFlight];
-        Wait(task);
-        std::uint32_t stepsLeft = task.rows;
-        if (task.state == TaskState::DecodeFailed) {
-            task.warnings.clear();
-            if (!PlainRows(task))
-                return ConvertStatus::ReadFailed;
-            stepsLeft = 0;
-            task.state = Encode(task);
-        }
-        if (task.state != TaskState::Done)
-            return ConvertStatus::WriteFailed;
-        ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
-        if (status != ConvertStatus::Ok)
+    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
+    return RunInOrder(
+        static_cast<std::uint32_t>(PiecesFor(m_height, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+        [this, rowsPerPiece](std::uint32_t piece, Task& task, Scratch& scratch) {
+            task.firstRow = piece * rowsPerPiece;
+            task.rows = std::min(rowsPerPiece, m_height - task.firstRow);
+            return DecodeStrips(task, scratch);
+        },
+        [this](Task& task) {
+            std::uint32_t stepsLeft = task.rows;
+            if (task.state == TaskState::DecodeFailed) {
+                task.warnings.clear();
+                if (!PlainRows(task))
+                    return ConvertStatus::ReadFailed;
+                stepsLeft = 0;
+                task.state = Encode(task, m_scratch);
+            }
+            if (task.state != TaskState::Done)
+                return ConvertStatus::WriteFailed;
+            ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
+            if (status == ConvertStatus::Ok)
+                Steps(stepsLeft);
             return status;
-        Steps(stepsLeft);
-        task.state = TaskState::Idle;
-    }
-    return ConvertStatus::Ok;
+        });
 }
 
+// Each tile row is decoded into m_tileRow, tile by tile, and then its rows are mapped,
+// encoded and written in order like strips.
 ConvertStatus Pipeline::RunTiles()
 {
     const std::size_t tileSamples = std::size_t{m_in.tileWidth} * m_in.tileLength;
     const std::size_t tileBytes = tileSamples * 2;
-    // Rows a mapping task takes: whole output strips, about as many bytes as a strip task.
-    const std::uint32_t outRows = std::min(m_out.rowsPerStrip, m_height);
-    const std::uint32_t rowsPerTask =
-        outRows * static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kPipelineMemory.taskInput /
-                                                                            (std::uint64_t{outRows} * m_in.width * 2)));
-    std::vector<Task>& tasks = m_tasks;
+    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
 
     for (std::uint32_t top = 0; top < m_height; top += m_in.tileLength) {
-        // The tile row's tiles, shared among the tasks in flight.
-        std::atomic<bool> failed{false};
-        std::vector<std::vector<std::string>> warnings(m_inFlight);
-        for (unsigned worker = 0; worker < m_inFlight && worker < m_tilesAcross; ++worker) {
-            Task& task = tasks[worker];
-            Submit(task, [&, worker, top] {
-                std::unique_ptr<Decoder> decoder = TakeDecoder();
-                if (!decoder) {
-                    failed = true;
+        bool failed = false;
+        std::vector<std::string> warnings;
+        RunInOrder(
+            m_tilesAcross, m_tilesAcross, m_shape.tileWorkers,
+            [this, top, tileSamples, tileBytes](std::uint32_t across, Task& task, Scratch& scratch) {
+                Decoder* decoder = DecoderOf(scratch);
+                ttile_t tile = TIFFComputeTile(m_input, across * m_in.tileWidth, top, 0, 0);
+                std::uint64_t size = 0;
+                if (!decoder || !m_file.Piece(m_input, tile, scratch.raw, size) ||
+                    !decoder->Decode(0, scratch.raw.data(), size, m_tileRow.get() + across * tileSamples, tileBytes,
+                                     &task.warnings))
                     return TaskState::DecodeFailed;
-                }
-                std::vector<std::uint8_t>& raw = m_tasks[worker].raw;
-                for (std::uint32_t across = worker; across < m_tilesAcross && !failed; across += m_inFlight) {
-                    ttile_t tile = TIFFComputeTile(m_input, across * m_in.tileWidth, top, 0, 0);
-                    std::uint64_t size = 0;
-                    if (!m_file.Piece(m_input, tile, raw, size) ||
-                        !decoder->Decode(0, raw.data(), size, m_tileRow.get() + across * tileSamples, tileBytes,
-                                         &warnings[worker]))
-                        failed = true;
-                }
-                GiveBack(std::move(decoder));
-                return failed ? TaskState::DecodeFailed : TaskState::Done;
+                return TaskState::Done;
+            },
+            [&failed, &warnings](Task& task) {
+                failed = failed || task.state != TaskState::Done;
+                for (std::string& warning : task.warnings)
+                    warnings.push_back(std::move(warning));
+                task.warnings.clear();
+                return ConvertStatus::Ok;
             });
-        }
-        WaitForAll();
-        for (Task& task : tasks)
-            task.state = TaskState::Idle;
 
         const std::uint32_t rowsHere = std::min(m_in.tileLength, m_height - top);
         if (failed) {
             // The plain path reads the tile row again, tile by tile, and reports what fails.
-            for (std::uint32_t done = 0; done < rowsHere; done += rowsPerTask) {
-                Task& task = tasks[0];
+            for (std::uint32_t done = 0; done < rowsHere; done += rowsPerPiece) {
+                Task& task = m_tasks[0];
                 task.firstRow = top + done;
-                task.rows = std::min(rowsPerTask, rowsHere - done);
+                task.rows = std::min(rowsPerPiece, rowsHere - done);
                 if (!PlainRows(task))
                     return ConvertStatus::ReadFailed;
-                if (Encode(task) != TaskState::Done)
+                if (Encode(task, m_scratch) != TaskState::Done)
                     return ConvertStatus::WriteFailed;
                 ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
                 if (status != ConvertStatus::Ok)
                     return status;
             }
+            m_scratch = Scratch();
             continue;
         }
-        for (std::vector<std::string>& list : warnings)
-            for (std::string& warning : list)
-                tasks[0].warnings.push_back(std::move(warning));
+        // The decoders' warnings go out with the tile row's first piece.
+        m_tasks[0].warnings = std::move(warnings);
 
-        ConvertStatus status = RunInOrder(top, rowsHere, rowsPerTask, &Pipeline::MapTileRows);
+        ConvertStatus status = RunInOrder(
+            static_cast<std::uint32_t>(PiecesFor(rowsHere, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+            [this, top, rowsPerPiece, rowsHere](std::uint32_t piece, Task& task, Scratch& scratch) {
+                task.firstRow = top + piece * rowsPerPiece;
+                task.rows = std::min(rowsPerPiece, rowsHere - piece * rowsPerPiece);
+                return MapTileRows(task, scratch);
+            },
+            [this](Task& task) {
+                if (task.state != TaskState::Done)
+                    return ConvertStatus::WriteFailed;
+                ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
+                if (status == ConvertStatus::Ok)
+                    Steps(task.rows);
+                return status;
+            });
         if (status != ConvertStatus::Ok)
             return status;
     }

@@ -1,6 +1,22 @@
 #include "WorkerPool.h"
 
+#include <sched.h>
 #include <system_error>
+
+namespace {
+
+// The processors this process may run on (taskset, a cgroup's cpuset): the standard
+// library's count is the machine's, and threads beyond these only take turns.
+unsigned UsableProcessors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    unsigned threads = std::thread::hardware_concurrency();
+    return threads ? threads : 1;
+}
+
+} // namespace
 
 std::shared_ptr<WorkerPool> WorkerPool::Acquire()
 {
@@ -9,8 +25,7 @@ std::shared_ptr<WorkerPool> WorkerPool::Acquire()
     std::lock_guard lock(mutex);
     std::shared_ptr<WorkerPool> pool = current.lock();
     if (!pool) {
-        unsigned threads = std::thread::hardware_concurrency();
-        pool = std::make_shared<WorkerPool>(threads ? threads : 1);
+        pool = std::make_shared<WorkerPool>(UsableProcessors());
         if (pool->Size() == 0)
             return nullptr;
         current = pool;
