@@ -1,11 +1,15 @@
 # Builds libgeotiff from its public source as a static library compiled with this build's
 # flags, so that the sanitizers and the fuzzer's coverage reach inside the library (the
 # GeoKey reader and writer see every crafted file first). Defines GeoTIFF::GeoTIFF as
-# FindGeoTIFF.cmake does; the release program keeps the system's shared library.
+# FindGeoTIFF.cmake does; the release program keeps the system's library, and so does this
+# build where the source is missing.
 set(PARDOVEX_GEOTIFF_SOURCE_DIR "${CMAKE_SOURCE_DIR}/../shared/src/libgeotiff-1.7.1"
     CACHE PATH "libgeotiff source tree, built instrumented in sanitizer and fuzz builds")
 if(NOT EXISTS "${PARDOVEX_GEOTIFF_SOURCE_DIR}/geo_write.c")
-    message(FATAL_ERROR "libgeotiff source not found in ${PARDOVEX_GEOTIFF_SOURCE_DIR}")
+    message(STATUS "libgeotiff source not found in ${PARDOVEX_GEOTIFF_SOURCE_DIR} (PARDOVEX_GEOTIFF_SOURCE_DIR): "
+                   "the system's library is used, and the sanitizers and the fuzzer see none of its code")
+    find_package(GeoTIFF REQUIRED)
+    return()
 endif()
 find_package(PROJ REQUIRED CONFIG)
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang (libFuzzer, AddressSanitizer, UBSan, and libgeotiff
 # compiled from source with the same instrumentation) in build/fuzz and runs it on the
-# conversion job, seeded with a file of every kind the tests write, the real fixtures and the
-# earlier findings (fuzz/regressions). What it finds lands in build/fuzz/findings, and the
-# script then fails.
+# conversion job, seeded with a file of every kind the tests write, the real fixtures (where
+# there are) and the earlier findings (fuzz/regressions). What it finds lands in
+# build/fuzz/findings, and the script then fails.
 #
 #   scripts/fuzz.sh [SECONDS [LIBFUZZER OPTIONS...]]
 #       A campaign: default 60 s, one job per processor; the corpus it grows stays in
@@ -35,7 +35,15 @@ seeds=$dir/seeds corpus=$dir/corpus findings=$dir/findings
 rm -rf "$seeds" "$findings"
 mkdir -p "$seeds" "$corpus" "$findings"
 ASAN_OPTIONS=detect_leaks=0 "$dir/bin/pardovex-make-seeds" "$seeds"
-cp ../shared/fixtures/*.tif fuzz/regressions/*.tif "$seeds"/
+# The real fixtures where the build found them (PARDOVEX_FIXTURES_DIR); the seeds and the
+# regression files alone otherwise.
+fixtures=$(sed -n 's/^PARDOVEX_FIXTURES_DIR:PATH=//p' "$dir/CMakeCache.txt")
+if compgen -G "$fixtures/*.tif" >/dev/null; then
+    cp "$fixtures"/*.tif "$seeds"/
+else
+    echo "no real fixtures in $fixtures: fuzzing from the generated seeds and the regression files"
+fi
+cp fuzz/regressions/*.tif "$seeds"/
 
 status=0
 if [[ $repeatable == ON ]]; then

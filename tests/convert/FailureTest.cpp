@@ -32,6 +32,7 @@ struct FailureCase {
     const char* name;
     Setup setup;
     std::optional<ConvertStatus> expected; // empty: any failure will do
+    const char* fixture = nullptr;         // a real file the case needs
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -117,8 +118,9 @@ TestImage Sized(std::uint32_t width, std::uint32_t height, std::function<void(Te
 std::vector<FailureCase> Cases()
 {
     std::vector<FailureCase> cases;
-    auto add = [&](const char* name, Setup setup, std::optional<ConvertStatus> expected) {
-        cases.push_back({name, std::move(setup), expected});
+    auto add = [&](const char* name, Setup setup, std::optional<ConvertStatus> expected,
+                   const char* fixture = nullptr) {
+        cases.push_back({name, std::move(setup), expected, fixture});
     };
     add(
         "missing_input",
@@ -201,7 +203,7 @@ std::vector<FailureCase> Cases()
             WriteFileBytes(p.output, kPrevious);
             return p;
         },
-        ConvertStatus::UnsupportedFormat);
+        ConvertStatus::UnsupportedFormat, "rotated_byte_10x15.tif");
     add(
         "output_is_the_input",
         [](const TempFolder& f) {
@@ -353,6 +355,8 @@ class Failures : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failures, EndWithAMessageAndLeaveNothingBehind)
 {
+    if (GetParam().fixture && !MissingFixture(GetParam().fixture).empty())
+        GTEST_SKIP() << MissingFixture(GetParam().fixture);
     TempFolder folder;
     Paths paths = GetParam().setup(folder);
     const bool regular = IsRegularFile(paths.input);

@@ -75,6 +75,8 @@ class RealFiles : public testing::TestWithParam<const char*> {};
 
 TEST_P(RealFiles, KeepTheirKeysAndModelTags)
 {
+    if (std::string why = MissingFixture(GetParam()); !why.empty())
+        GTEST_SKIP() << why;
     TempFolder folder;
     const std::string input = folder / "banda.tif";
     std::filesystem::copy_file(FixturePath(GetParam()), input);

@@ -2,7 +2,7 @@
 // plain row loop is the reference. Both must write the same file byte for byte and send the
 // bar the same messages, on the calling thread, whatever the layout; and the vector row
 // mapping must agree with the rule's arithmetic on every sample.
-#include "ConvertFile.h"
+#include "BothEngines.h"
 #include "HeadlessBackend.h"
 #include "RowMapper.h"
 #include "TestFiles.h"
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include <thread>
 
 namespace {
 
@@ -87,45 +86,6 @@ TestImage ImageOf(const Layout& layout)
     return image;
 }
 
-struct Outcome {
-    ConvertStatus status;
-    std::string bytes;
-    std::vector<RecordingProgressView::Message> messages;
-    bool allOnCallingThread = true;
-};
-
-// Records the bar's messages and checks that each comes from the thread that started the job.
-class ThreadCheckingView : public RecordingProgressView {
-public:
-    void OnProgressMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (std::this_thread::get_id() != m_caller)
-            m_foreign = true;
-        RecordingProgressView::OnProgressMessage(message, wParam, lParam);
-    }
-    bool Foreign() const { return m_foreign; }
-
-private:
-    std::thread::id m_caller = std::this_thread::get_id();
-    bool m_foreign = false;
-};
-
-Outcome Convert(const std::string& input, const std::string& output, bool rowByRow)
-{
-    ThreadCheckingView view;
-    CProgressCtrl progress;
-    progress.AttachView(&view);
-    CString path = output.c_str();
-    ConvertOptions options;
-    // The small images here take the parallel path too.
-    options.engine = rowByRow ? Engine::RowLoop : Engine::Pipeline;
-    Outcome run{RunConversion(input.c_str(), path, progress, options), "", {}, true};
-    run.bytes = ReadFileBytes(path.Str());
-    run.messages = view.Messages();
-    run.allOnCallingThread = !view.Foreign();
-    return run;
-}
-
 class SameFile : public testing::TestWithParam<Layout> {};
 
 TEST_P(SameFile, AsThePlainRowLoop)
@@ -136,8 +96,9 @@ TEST_P(SameFile, AsThePlainRowLoop)
     HeadlessBackend backend;
     ScopedBackend installed(backend);
 
-    Outcome plain = Convert(input, folder / "plain.tif", true);
-    Outcome fast = Convert(input, folder / "fast.tif", false);
+    // The small images here take the parallel path too.
+    BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif");
+    const EngineRun &plain = runs.rowLoop, &fast = runs.pipeline;
     ASSERT_EQ(plain.status, ConvertStatus::Ok);
     ASSERT_EQ(fast.status, ConvertStatus::Ok);
     ASSERT_FALSE(plain.bytes.empty());
@@ -147,6 +108,7 @@ TEST_P(SameFile, AsThePlainRowLoop)
     EXPECT_TRUE(fast.allOnCallingThread);
     EXPECT_EQ(fast.messages.size(), GetParam().height + 3u); // step, range, a step per row, position 0
     // Every row is in the file: the same bytes could both lack strips.
+    ASSERT_TRUE(WriteFileBytes(folder / "fast.tif", fast.bytes));
     TiffContents written = ReadTiff(folder / "fast.tif");
     EXPECT_EQ(written.samples8.size(), std::size_t{GetParam().width} * GetParam().height);
 }
@@ -192,8 +154,8 @@ TEST(SameFailure, AsThePlainRowLoop)
     HeadlessBackend backend;
     ScopedBackend installed(backend);
 
-    Outcome plain = Convert(input, folder / "plain.tif", true);
-    Outcome fast = Convert(input, folder / "fast.tif", false);
+    BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif");
+    const EngineRun &plain = runs.rowLoop, &fast = runs.pipeline;
     EXPECT_EQ(plain.status, ConvertStatus::ReadFailed);
     EXPECT_EQ(fast.status, plain.status);
     EXPECT_EQ(fast.messages, plain.messages);

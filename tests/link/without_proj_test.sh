@@ -29,7 +29,11 @@ ldd "$shared" | grep -q libgeotiff.so || fail "$(basename "$shared") não carreg
 
 rm -rf "$work"
 mkdir -p "$work/in" "$work/static" "$work/shared"
-cp "$fixtures"/*.tif "$work/in/"
+if compgen -G "$fixtures/*.tif" >/dev/null; then
+    cp "$fixtures"/*.tif "$work/in/"
+else
+    echo "no real fixtures in $fixtures (PARDOVEX_FIXTURES_DIR): the sample tile alone is compared"
+fi
 "$sample" "$work/in/MOD13A2.h13v10_NDVI.tif" >/dev/null
 for input in "$work"/in/*.tif; do
     name=$(basename "$input")

@@ -1,4 +1,4 @@
-// The damaged-file corpus (made from valid files by fuzz/make_corpus.py when the tests are
+// The damaged-file corpus (made from valid files by make_corpus.py when the tests are
 // built) and the fuzzer's findings, through pardovex-batch: every file must end with a known
 // Portuguese message and nothing at its output path, or with an output that is exactly the
 // mapped input; never a crash, a partial file or a temporary file left behind.

@@ -1,8 +1,7 @@
 // Damaged strips and tiles through the worker threads' pipeline, taken here even for small
 // images, against the plain row loop: both must end the same way, send the bar the same
 // messages and, when they succeed, write the same bytes; when they fail, nothing is left.
-#include "ConvertFile.h"
-#include "HeadlessBackend.h"
+#include "BothEngines.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,39 +11,16 @@
 
 namespace {
 
-struct Outcome {
-    ConvertStatus status;
-    std::string bytes;
-    std::vector<RecordingProgressView::Message> messages;
-    std::vector<std::string> leftInFolder; // besides the input
-};
-
-Outcome Convert(const std::string& input, const TempFolder& folder, bool rowByRow)
-{
-    RecordingProgressView view;
-    CProgressCtrl progress;
-    progress.AttachView(&view);
-    CString output = (folder / "saida.tif").c_str();
-    ConvertOptions options;
-    options.rule = MappingRule::Default;
-    options.engine = rowByRow ? Engine::RowLoop : Engine::Pipeline;
-    Outcome outcome{RunConversion(input.c_str(), output, progress, options), "", view.Messages(), {}};
-    outcome.bytes = ReadFileBytes(output.Str());
-    for (const std::string& name : ListFolder(folder.Path()))
-        if (folder / name != input)
-            outcome.leftInFolder.push_back(name);
-    std::remove(output.Str().c_str());
-    return outcome;
-}
-
 // Converts input both ways, in a folder of its own, and checks that they agree.
 ConvertStatus ExpectBothPathsAgree(const std::string& bytes, const std::string& name)
 {
     TempFolder folder;
     const std::string input = folder / "entrada.tif";
     EXPECT_TRUE(WriteFileBytes(input, bytes));
-    Outcome pipeline = Convert(input, folder, false);
-    Outcome plain = Convert(input, folder, true);
+    BothEnginesOptions options;
+    options.conversion.rule = MappingRule::Default;
+    BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif", options);
+    const EngineRun &pipeline = runs.pipeline, &plain = runs.rowLoop;
     EXPECT_EQ(pipeline.status, plain.status) << name;
     EXPECT_EQ(pipeline.messages, plain.messages) << name;
     if (plain.status == ConvertStatus::Ok) {

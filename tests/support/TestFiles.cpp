@@ -314,3 +314,11 @@ TempFolder::~TempFolder()
 }
 
 std::string FixturePath(const std::string& name) { return std::string(PARDOVEX_FIXTURES_DIR) + "/" + name; }
+
+std::string MissingFixture(const std::string& name)
+{
+    if (FileExists(FixturePath(name)))
+        return "";
+    return "the real fixture " + name + " is not in " + PARDOVEX_FIXTURES_DIR +
+           " (configure with -DPARDOVEX_FIXTURES_DIR=FOLDER to point the build at it)";
+}

@@ -96,4 +96,8 @@ private:
     std::string m_path;
 };
 
+// A real file in the fixtures folder (PARDOVEX_FIXTURES_DIR, set when the build is configured).
 std::string FixturePath(const std::string& name);
+
+// Empty when the fixture is there; otherwise why a test that needs it is skipped.
+std::string MissingFixture(const std::string& name);
