@@ -148,9 +148,8 @@ private:
 
 FltkDialog::FltkDialog(FltkBackend& backend, CDialog& dialog, const DialogTemplate& dialogTemplate)
     : m_backend(backend), m_dialog(dialog), m_template(dialogTemplate),
-      m_units(MeasureBaseUnits(PixelSizeOfPoints(dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8))),
       m_fontSize(PixelSizeOfPoints(dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8)),
-      m_surface(std::make_unique<PaintTarget>(*this))
+      m_units(MeasureBaseUnits(m_fontSize)), m_surface(std::make_unique<PaintTarget>(*this))
 {
     m_window =
         std::make_unique<DialogWindow>(*this, m_units.ToPixelsX(m_template.cx), m_units.ToPixelsY(m_template.cy));

@@ -71,8 +71,8 @@ private:
     FltkBackend& m_backend;
     CDialog& m_dialog;
     const DialogTemplate& m_template;
+    int m_fontSize; // pixels, from the template's point size (8 without a FONT)
     DialogBaseUnits m_units;
-    int m_fontSize;
     std::unique_ptr<DialogWindow> m_window;
     std::vector<Control> m_controls;
     std::map<int, ProgressView*> m_progressViews; // owned by their widgets
