@@ -11,4 +11,8 @@ inline constexpr char kCreateOutputError[] = "Erro ao criar o arquivo de saída"
 inline constexpr char kReadError[] = "Erro na leitura do arquivo de entrada";
 inline constexpr char kWriteError[] = "Erro na gravação do arquivo de saída";
 
+// All of the above, for the tests that check every text the user can be shown.
+inline constexpr const char* kAll[] = {kInputFileError,    kGeoKeysError, kUnsupportedFormat, kOutputIsInput,
+                                       kCreateOutputError, kReadError,    kWriteError};
+
 } // namespace messages

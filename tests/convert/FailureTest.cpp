@@ -4,14 +4,19 @@
 #include "ConvertFile.h"
 #include "HeadlessBackend.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -396,15 +401,31 @@ TEST_P(Failures, EndWithAMessageAndLeaveNothingBehind)
 INSTANTIATE_TEST_SUITE_P(Inputs, Failures, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// Every failure shows its own text from the job's table, every text there is shown for some
+// failure, and each is a Portuguese sentence: valid UTF-8, a capital first, no final stop.
 TEST(Messages, ArePortuguese)
 {
-    EXPECT_STREQ(StatusMessage(ConvertStatus::OpenInputFailed), "Erro no arquivo");
-    EXPECT_STREQ(StatusMessage(ConvertStatus::GeoKeysFailed), "Erro no GTIFNew");
-    EXPECT_STREQ(StatusMessage(ConvertStatus::UnsupportedFormat), "Formato de entrada não suportado");
-    EXPECT_STREQ(StatusMessage(ConvertStatus::CreateOutputFailed), "Erro ao criar o arquivo de saída");
-    EXPECT_STREQ(StatusMessage(ConvertStatus::ReadFailed), "Erro na leitura do arquivo de entrada");
-    EXPECT_STREQ(StatusMessage(ConvertStatus::WriteFailed), "Erro na gravação do arquivo de saída");
     EXPECT_STREQ(StatusMessage(ConvertStatus::Ok), "");
+    std::set<std::string> shown;
+    for (int s = static_cast<int>(ConvertStatus::Ok) + 1; s <= static_cast<int>(ConvertStatus::WriteFailed); ++s) {
+        const std::string text = StatusMessage(static_cast<ConvertStatus>(s));
+        EXPECT_EQ(std::count(std::begin(messages::kAll), std::end(messages::kAll), text), 1) << s << ": " << text;
+        shown.insert(text);
+    }
+    EXPECT_EQ(shown.size(), std::size(messages::kAll)) << "a text shown for two failures, or for none";
+    for (const std::string text : messages::kAll) {
+        ASSERT_FALSE(text.empty());
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[0]))) << text;
+        EXPECT_NE(text.back(), '.') << text;
+        for (std::size_t at = 0; at < text.size();) {
+            const unsigned char lead = static_cast<unsigned char>(text[at]);
+            const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 0;
+            ASSERT_TRUE(length != 0 && at + length <= text.size()) << "not UTF-8: " << text;
+            for (std::size_t k = 1; k < length; ++k)
+                ASSERT_EQ(static_cast<unsigned char>(text[at + k]) >> 6, 2) << "not UTF-8: " << text;
+            at += length;
+        }
+    }
 }
 
 // A full disk (here: a file-size limit, with its signal ignored so that writes fail) stops

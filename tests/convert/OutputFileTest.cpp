@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -89,21 +94,59 @@ TEST(Output, NamesWithUnusualCharactersWork)
     }
 }
 
-// Rights only hold for ordinary users; root may write anywhere.
+// Runs check in a child process without the capabilities that let root past file
+// permissions, so that refusals are tested whoever runs the tests (CI runs as root). The
+// result is check's, or 100 and up when the child could not drop them or died.
+int WithoutOverrideRights(const std::function<int()>& check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        if (syscall(SYS_capget, &header, data) != 0)
+            _exit(100);
+        // From the permitted set too: access() checks root against it.
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            const std::uint32_t bit = ~(1u << (capability % 32));
+            data[capability / 32].effective &= bit;
+            data[capability / 32].permitted &= bit;
+            data[capability / 32].inheritable &= bit;
+        }
+        if (syscall(SYS_capset, &header, data) != 0)
+            _exit(101);
+        _exit(check());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 102;
+    return WEXITSTATUS(status);
+}
+
 TEST(Output, RefusesWhatTheUserMayNotWrite)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root bypasses file permissions";
     TempFolder folder;
     ASSERT_TRUE(WriteTestTiff(folder / "banda.tif", TestImage{}));
     ASSERT_TRUE(WriteFileBytes(folder / "protegido.tif", "old"));
-    chmod((folder / "protegido.tif").c_str(), 0444);
-    EXPECT_EQ(Convert(folder / "banda.tif", folder / "protegido.tif"), ConvertStatus::CreateOutputFailed);
-    EXPECT_EQ(ReadFileBytes(folder / "protegido.tif"), "old");
-
+    ASSERT_EQ(chmod((folder / "protegido.tif").c_str(), 0444), 0);
     std::filesystem::create_directory(folder / "somente_leitura");
-    chmod((folder / "somente_leitura").c_str(), 0555);
-    EXPECT_EQ(Convert(folder / "banda.tif", folder / "somente_leitura/saida.tif"), ConvertStatus::CreateOutputFailed);
+    ASSERT_EQ(chmod((folder / "somente_leitura").c_str(), 0555), 0);
+
+    enum { kFileReplaced = 1, kFileChanged = 2, kFolderWritten = 4 };
+    const int wrong = WithoutOverrideRights([&] {
+        int result = 0;
+        if (Convert(folder / "banda.tif", folder / "protegido.tif") != ConvertStatus::CreateOutputFailed)
+            result |= kFileReplaced;
+        if (ReadFileBytes(folder / "protegido.tif") != "old")
+            result |= kFileChanged;
+        if (Convert(folder / "banda.tif", folder / "somente_leitura/saida.tif") != ConvertStatus::CreateOutputFailed)
+            result |= kFolderWritten;
+        return result;
+    });
+    ASSERT_LT(wrong, 100) << "the child could not drop its rights (" << wrong << ")";
+    EXPECT_FALSE(wrong & kFileReplaced) << "a read-only output was not refused";
+    EXPECT_FALSE(wrong & kFileChanged) << "a read-only output was changed";
+    EXPECT_FALSE(wrong & kFolderWritten) << "an output in a read-only folder was not refused";
+    EXPECT_EQ(ListFolder(folder / "somente_leitura"), std::vector<std::string>{});
 }
 
 } // namespace

@@ -70,9 +70,7 @@ std::vector<std::pair<std::string, std::string>> BatchErrors(const std::string& 
 
 bool IsKnownMessage(const std::string& message)
 {
-    for (const char* known : {messages::kInputFileError, messages::kGeoKeysError, messages::kUnsupportedFormat,
-                              messages::kOutputIsInput, messages::kCreateOutputError, messages::kReadError,
-                              messages::kWriteError})
+    for (const char* known : messages::kAll)
         if (message == known)
             return true;
     return false;
