@@ -110,25 +110,27 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads)
         plan.in.tiled ? std::min(plan.out.rowsPerStrip, plan.out.height) : plan.in.rowsPerStrip;
     const bool coded = plan.out.compression != COMPRESSION_NONE;
     const std::size_t stripSlot = stripRows * width * (coded ? 2 : 1);
+    const bool handles = coded && plan.deflateLevel == 0; // EncodeStrips: a library handle for each piece
+    const std::size_t smallest =
+        handles ? std::max(stripSlot, memory.handlePieceInput / stripSlot * stripSlot) : stripSlot;
     std::size_t perThread = encoder;
     if (plan.in.tiled) {
         // The tiles of a tile row are decoded first, each by a thread holding its decoder and
         // the tile's bytes; those threads leave before the rows are mapped and encoded.
-        const std::size_t perTile =
-            decoder + std::size_t{plan.in.tileWidth} * plan.in.tileLength * 2 + memory.tileSlack;
+        const std::size_t perTile = decoder + std::size_t{plan.in.tileWidth} * plan.in.tileLength * 2;
         shape.tileWorkers = static_cast<unsigned>(
             std::clamp<std::size_t>(memory.work / perTile, 1, std::min<std::size_t>(threads, plan.tilesAcross)));
     } else if (plan.directInput) {
         perThread += memory.readChunk;
     } else {
-        perThread += decoder + 4 * stripRows * width; // a strip as read, and decoded
+        perThread += decoder + 3 * stripRows * width; // a strip decoded, and as read (compressed)
     }
     // Each thread with one and a half pieces on average: one it works on, and half of one
     // waiting to be written.
-    const std::size_t workers = std::clamp<std::size_t>(memory.work / (perThread + 3 * stripSlot / 2), 1, threads);
+    const std::size_t workers = std::clamp<std::size_t>(memory.work / (perThread + 3 * smallest / 2), 1, threads);
     const std::size_t room = memory.work - std::min(memory.work, workers * perThread);
     const std::size_t largest = (plan.directInput ? memory.pieceInput : memory.codedPieceInput) / 2 * (coded ? 2 : 1);
-    const std::size_t slot = std::clamp<std::size_t>(room * 2 / (3 * workers), stripSlot, std::max(stripSlot, largest));
+    const std::size_t slot = std::clamp<std::size_t>(room * 2 / (3 * workers), smallest, std::max(smallest, largest));
     const std::size_t strips = std::max<std::size_t>(1, slot / stripSlot);
     shape.workers = static_cast<unsigned>(workers);
     shape.rowsPerPiece = static_cast<std::uint32_t>(std::min<std::size_t>(strips * stripRows, plan.out.height));

@@ -17,8 +17,8 @@ struct PipelineMemory {
     std::size_t readChunk;      // uncompressed strips that follow each other are read together, up to this
     std::size_t pieceInput;     // a piece's input at most: uncompressed, and compressed
     std::size_t codedPieceInput;
+    std::size_t handlePieceInput; // at least, for a piece encoded through a library handle of its own
     std::size_t lzwEncoder, deflateEncoder, rowDeflater, lzwDecoder, deflateDecoder; // one codec's state
-    std::size_t tileSlack; // a thread decoding a tile, beyond its decoder and the tile's bytes
 };
 
 inline constexpr PipelineMemory kPipelineMemory = {
@@ -33,14 +33,17 @@ inline constexpr PipelineMemory kPipelineMemory = {
     .readChunk = 64 * 1024,
     .pieceInput = 1024 * 1024,
     .codedPieceInput = 128 * 1024,
-    // What heaptrack shows for one handle of each codec, and for one thread at work; the
-    // library sets up both zlib's and libdeflate's compressors, RowDeflater only the latter.
-    .lzwEncoder = 160 * 1024,
+    // A choice: a handle is set up for each piece (LZW tiles took 0.24 s with pieces of 2 rows
+    // and 0.19 s with pieces of 13, on 16 processors).
+    .handlePieceInput = 64 * 1024,
+    // One codec's state, from heaptrack's peaks with 1 to 16 threads at work (the LZW encoder
+    // with its handle's strip buffer); the library sets up both zlib's and libdeflate's
+    // compressors, RowDeflater only libdeflate's (672,400 bytes at level 7).
+    .lzwEncoder = 200 * 1024,
     .deflateEncoder = 850 * 1024,
     .rowDeflater = 680 * 1024,
     .lzwDecoder = 130 * 1024,
     .deflateDecoder = 60 * 1024,
-    .tileSlack = 128 * 1024,
 };
 
 struct PipelinePlan {

@@ -509,6 +509,11 @@ ConvertStatus Pipeline::RunTiles()
             });
         if (status != ConvertStatus::Ok)
             return status;
+        // The next tile row's tiles are decoded without the pieces' buffers beside them.
+        for (Task& task : m_tasks) {
+            std::vector<std::uint8_t>().swap(task.mapped);
+            task.encoded = Encoded();
+        }
     }
     return ConvertStatus::Ok;
 }
