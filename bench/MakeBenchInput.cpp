@@ -5,7 +5,8 @@
 //
 // LAYOUT: strips (uncompressed, one row per strip, as GDAL writes them), deflate (Deflate,
 // one row per strip, likewise), lzw (LZW with horizontal predictor, 16 rows per strip) or tiles (LZW, 512 x 512 tiles).
-#include <geotiffio.h>
+#include "ModisTiff.h"
+
 #include <xtiffio.h>
 
 #include <cmath>
@@ -17,10 +18,7 @@
 
 namespace {
 
-constexpr std::int16_t kFill = -3000;
 constexpr double kPixelSize = 231.656358263958; // metres: a 250 m MODIS tile
-constexpr double kTileWest = -5559752.598333;
-constexpr double kTileNorth = -1111950.519667;
 
 std::uint32_t Hash(std::uint32_t x, std::uint32_t y)
 {
@@ -62,7 +60,7 @@ void FillRow(std::uint32_t y, std::uint32_t width, std::int16_t* row)
         double dx = (u - 0.68) / 0.09, dy = (v - 0.30) / 0.06;
         double ex = (u - 0.20) / 0.03, ey = (v - 0.75) / 0.05;
         if (dx * dx + dy * dy < 1.0 || ex * ex + ey * ey < 1.0) {
-            row[x] = kFill;
+            row[x] = modis::kFill;
             continue;
         }
         // sin(6u + 2v) by its sum formula, so that the sines are per column and per row.
@@ -72,29 +70,6 @@ void FillRow(std::uint32_t y, std::uint32_t width, std::int16_t* row)
         double ndvi = std::fmin(std::fmax(field, -0.25), 0.95);
         row[x] = static_cast<std::int16_t>(std::lround(ndvi * 10000.0) + noise);
     }
-}
-
-void SetGeoreferencing(TIFF* tiff)
-{
-    double tiepoint[6] = {0, 0, 0, kTileWest, kTileNorth, 0};
-    double scale[3] = {kPixelSize, kPixelSize, 0};
-    TIFFSetField(tiff, TIFFTAG_GEOTIEPOINTS, 6, tiepoint);
-    TIFFSetField(tiff, TIFFTAG_GEOPIXELSCALE, 3, scale);
-    GTIF* keys = GTIFNew(tiff);
-    GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
-    GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
-    GTIFKeySet(keys, GTCitationGeoKey, TYPE_ASCII, 0, "Sinusoidal (MODIS)");
-    GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
-    GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, 6371007.181);
-    GTIFKeySet(keys, GeogSemiMinorAxisGeoKey, TYPE_DOUBLE, 1, 6371007.181);
-    GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
-    GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
-    GTIFWriteKeys(keys);
-    GTIFFree(keys);
 }
 
 bool WriteTiles(TIFF* tiff, std::uint32_t width, std::uint32_t height)
@@ -169,17 +144,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pardovex-bench-input: não foi possível criar %s\n", argv[4]);
         return 1;
     }
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    modis::SetInt16BandTags(tiff, width, height, compression);
     if (predictor != PREDICTOR_NONE)
         TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
-    SetGeoreferencing(tiff);
+    modis::SetSinusoidalGeoreferencing(tiff, kPixelSize);
 
     bool ok = tiles ? WriteTiles(tiff, width, height)
                     : WriteStrips(tiff, width, height, compression == COMPRESSION_LZW ? 16 : 1);
