@@ -67,23 +67,9 @@ void PrintTo(const Layout& layout, std::ostream* os)
 
 TestImage ImageOf(const Layout& layout)
 {
-    TestImage image;
-    image.width = layout.width;
-    image.height = layout.height;
-    image.samples = FieldSamples(layout.width, layout.height);
-    image.compression = layout.compression;
-    image.predictor = layout.predictor;
-    image.bigEndian = layout.bigEndian;
-    image.rowsPerStrip = layout.rowsPerStrip;
-    if (layout.tileWidth) {
-        image.tiled = true;
-        image.tileWidth = layout.tileWidth;
-        image.tileLength = layout.tileLength;
-    }
-    image.geoKeys = SetWgs84Keys;
-    image.tiepoints = {0, 0, 0, -50.0, 10.0, 0};
-    image.pixelScale = {0.002, 0.002, 0};
-    return image;
+    return LaidOutImage(layout.width, layout.height, FieldSamples(layout.width, layout.height),
+                        {layout.compression, layout.predictor, layout.bigEndian, layout.rowsPerStrip, layout.tileWidth,
+                         layout.tileLength});
 }
 
 class SameFile : public testing::TestWithParam<Layout> {};

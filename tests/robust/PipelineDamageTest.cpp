@@ -116,25 +116,20 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.layout.name << "/" << c
 // Samples with runs and repeats, so that the codecs have something to compress.
 TestImage ImageOf(const Layout& layout)
 {
-    TestImage image;
-    image.width = layout.width;
-    image.height = layout.height;
+    std::vector<std::int16_t> samples;
     for (std::uint32_t y = 0; y < layout.height; ++y)
         for (std::uint32_t x = 0; x < layout.width; ++x)
-            image.samples.push_back(static_cast<std::int16_t>((x / 3 + y * 7) % 5 == 0 ? -3000 : (x * 41 + y * 13) % 12000 - 2000));
-    image.compression = layout.compression;
-    image.predictor = layout.predictor;
+            samples.push_back(static_cast<std::int16_t>((x / 3 + y * 7) % 5 == 0 ? -3000 : (x * 41 + y * 13) % 12000 - 2000));
+    PieceLayout pieces;
+    pieces.compression = layout.compression;
+    pieces.predictor = layout.predictor;
     if (layout.rowsPerStrip) {
-        image.rowsPerStrip = layout.rowsPerStrip;
+        pieces.rowsPerStrip = layout.rowsPerStrip;
     } else {
-        image.tiled = true;
-        image.tileWidth = layout.tileWidth;
-        image.tileLength = layout.tileLength;
+        pieces.tileWidth = layout.tileWidth;
+        pieces.tileLength = layout.tileLength;
     }
-    image.geoKeys = SetWgs84Keys;
-    image.tiepoints = {0, 0, 0, -50.0, 10.0, 0};
-    image.pixelScale = {0.002, 0.002, 0};
-    return image;
+    return LaidOutImage(layout.width, layout.height, std::move(samples), pieces);
 }
 
 // The file with every strip or tile copied, in order, past the directory at its end, and the

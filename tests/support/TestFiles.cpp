@@ -313,6 +313,28 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(m_path, error);
 }
 
+TestImage LaidOutImage(std::uint32_t width, std::uint32_t height, std::vector<std::int16_t> samples,
+                       const PieceLayout& layout)
+{
+    TestImage image;
+    image.width = width;
+    image.height = height;
+    image.samples = std::move(samples);
+    image.compression = layout.compression;
+    image.predictor = layout.predictor;
+    image.bigEndian = layout.bigEndian;
+    image.rowsPerStrip = layout.rowsPerStrip;
+    if (layout.tileWidth) {
+        image.tiled = true;
+        image.tileWidth = layout.tileWidth;
+        image.tileLength = layout.tileLength;
+    }
+    image.geoKeys = SetWgs84Keys;
+    image.tiepoints = {0, 0, 0, -50.0, 10.0, 0};
+    image.pixelScale = {0.002, 0.002, 0};
+    return image;
+}
+
 std::string FixturePath(const std::string& name) { return std::string(PARDOVEX_FIXTURES_DIR) + "/" + name; }
 
 std::string MissingFixture(const std::string& name)

@@ -34,6 +34,19 @@ struct TestImage {
     std::function<void(TIFF*)> moreTags;            // sets tags of its own before the GeoKeys
 };
 
+// How an image's samples are stored: tiles when tileWidth is set, strips otherwise.
+struct PieceLayout {
+    std::uint16_t compression = 1;
+    std::uint16_t predictor = 1;
+    bool bigEndian = false;
+    std::optional<std::uint32_t> rowsPerStrip; // empty: the library's choice
+    std::uint32_t tileWidth = 0, tileLength = 0;
+};
+
+// A north-up WGS 84 image of these samples in that layout.
+TestImage LaidOutImage(std::uint32_t width, std::uint32_t height, std::vector<std::int16_t> samples,
+                       const PieceLayout& layout);
+
 // Writes image as a (Geo)TIFF; false on any library failure.
 bool WriteTestTiff(const std::string& path, const TestImage& image);
 
