@@ -3,25 +3,24 @@
 #include <cstdlib>
 #include <getopt.h>
 
-const char kBatchUsage[] =
-    "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
-    "  ou: pardovex-batch [OPÇÕES] -o PASTA ENTRADA...\n"
-    "Converte GeoTIFF MODIS de 16 bits com sinal em GeoTIFF de 8 bits,\n"
-    "mantendo o georreferenciamento.\n"
-    "\n"
-    "  -o, --output-dir=PASTA   grava cada ENTRADA em PASTA/<nome da entrada>\n"
-    "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
-    "                           caminho da entrada), index (NDVI/EVI), quality\n"
-    "                           (bits de qualidade) ou default (linear)\n"
-    "  -j, --jobs=N             converte N arquivos ao mesmo tempo (padrão: o\n"
-    "                           número de processadores)\n"
-    "  -q, --quiet              mostra apenas os erros\n"
-    "  -h, --help               mostra esta ajuda e sai\n"
-    "      --version            mostra a versão e sai\n"
-    "\n"
-    "Se SAÍDA não tiver as letras de \"tif\" nem de \"TIF\", recebe \".tif\".\n"
-    "Código de saída: 0 se todos os arquivos foram convertidos, 1 se algum falhou,\n"
-    "2 em caso de uso incorreto.\n";
+const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
+                           "  ou: pardovex-batch [OPÇÕES] -o PASTA ENTRADA...\n"
+                           "Converte GeoTIFF MODIS de 16 bits com sinal em GeoTIFF de 8 bits,\n"
+                           "mantendo o georreferenciamento.\n"
+                           "\n"
+                           "  -o, --output-dir=PASTA   grava cada ENTRADA em PASTA/<nome da entrada>\n"
+                           "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
+                           "                           caminho da entrada), index (NDVI/EVI), quality\n"
+                           "                           (bits de qualidade) ou default (linear)\n"
+                           "  -j, --jobs=N             converte N arquivos ao mesmo tempo (padrão: o\n"
+                           "                           número de processadores)\n"
+                           "  -q, --quiet              mostra apenas os erros\n"
+                           "  -h, --help               mostra esta ajuda e sai\n"
+                           "      --version            mostra a versão e sai\n"
+                           "\n"
+                           "Se SAÍDA não tiver as letras de \"tif\" nem de \"TIF\", recebe \".tif\".\n"
+                           "Código de saída: 0 se todos os arquivos foram convertidos, 1 se algum falhou,\n"
+                           "2 em caso de uso incorreto.\n";
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 struct BatchOptions {
     std::vector<std::string> inputs;
-    std::string output;                // the output file, when one input goes to one output
-    std::string outputFolder;          // -o: every input goes to FOLDER/<its file name>
-    std::optional<MappingRule> rule;   // --rule; empty for auto, the dialog's choice
-    unsigned jobs = 0;                 // -j; 0 for the number of processors
-    bool quiet = false;                // -q: print errors only
+    std::string output;              // the output file, when one input goes to one output
+    std::string outputFolder;        // -o: every input goes to FOLDER/<its file name>
+    std::optional<MappingRule> rule; // --rule; empty for auto, the dialog's choice
+    unsigned jobs = 0;               // -j; 0 for the number of processors
+    bool quiet = false;              // -q: print errors only
     bool help = false;
     bool version = false;
 };

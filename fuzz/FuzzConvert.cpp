@@ -34,7 +34,10 @@ void Quiet(const char*, const char*, va_list) {}
     std::abort();
 }
 
-void RemoveFolder() { std::filesystem::remove_all(g_folder); }
+void RemoveFolder()
+{
+    std::filesystem::remove_all(g_folder);
+}
 
 } // namespace
 

@@ -8,7 +8,7 @@ packages=(
     libtiff-dev libgeotiff-dev
     libfltk1.3-dev fonts-dejavu-core
     googletest libgtest-dev libgmock-dev
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
     gdal-bin libtiff-tools geotiff-bin
     valgrind python3

@@ -33,7 +33,10 @@ struct Layout {
     std::uint16_t outputCompression;
 };
 
-void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
 
 TestImage Image256(std::function<void(TestImage&)> adjust)
 {
@@ -82,28 +85,40 @@ TEST_P(Layouts, EverySampleMapsExactlyAndTheTagsFollowTheInput)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Layouts,
-    testing::Values(
-        Layout{"strips_of_one_row", Image256([](TestImage& i) { i.rowsPerStrip = 1; }), COMPRESSION_NONE},
-        Layout{"big_endian", Image256([](TestImage& i) { i.bigEndian = true; i.rowsPerStrip = 7; }), COMPRESSION_NONE},
-        Layout{"lzw_predictor", Image256([](TestImage& i) { i.compression = COMPRESSION_LZW; i.predictor = 2; i.rowsPerStrip = 16; }),
-               COMPRESSION_LZW},
-        Layout{"deflate_single_strip",
-               Image256([](TestImage& i) { i.compression = COMPRESSION_ADOBE_DEFLATE; i.rowsPerStrip = 256; }),
-               COMPRESSION_ADOBE_DEFLATE},
-        Layout{"packbits", Image256([](TestImage& i) { i.compression = COMPRESSION_PACKBITS; i.rowsPerStrip = 5; }),
-               COMPRESSION_PACKBITS},
-        Layout{"tiles_not_dividing_the_image",
-               Image256([](TestImage& i) {
-                   i.width = 250;
-                   i.height = 262;
-                   i.samples.resize(250 * 262);
-                   i.tiled = true;
-                   i.tileWidth = 32;
-                   i.tileLength = 48;
-                   i.compression = COMPRESSION_LZW;
-               }),
-               COMPRESSION_LZW},
-        Layout{"unsigned_samples", Image256([](TestImage& i) { i.sampleFormat = SAMPLEFORMAT_UINT; }), COMPRESSION_NONE}),
+    testing::Values(Layout{"strips_of_one_row", Image256([](TestImage& i) { i.rowsPerStrip = 1; }), COMPRESSION_NONE},
+                    Layout{"big_endian", Image256([](TestImage& i) {
+                               i.bigEndian = true;
+                               i.rowsPerStrip = 7;
+                           }),
+                           COMPRESSION_NONE},
+                    Layout{"lzw_predictor", Image256([](TestImage& i) {
+                               i.compression = COMPRESSION_LZW;
+                               i.predictor = 2;
+                               i.rowsPerStrip = 16;
+                           }),
+                           COMPRESSION_LZW},
+                    Layout{"deflate_single_strip", Image256([](TestImage& i) {
+                               i.compression = COMPRESSION_ADOBE_DEFLATE;
+                               i.rowsPerStrip = 256;
+                           }),
+                           COMPRESSION_ADOBE_DEFLATE},
+                    Layout{"packbits", Image256([](TestImage& i) {
+                               i.compression = COMPRESSION_PACKBITS;
+                               i.rowsPerStrip = 5;
+                           }),
+                           COMPRESSION_PACKBITS},
+                    Layout{"tiles_not_dividing_the_image", Image256([](TestImage& i) {
+                               i.width = 250;
+                               i.height = 262;
+                               i.samples.resize(250 * 262);
+                               i.tiled = true;
+                               i.tileWidth = 32;
+                               i.tileLength = 48;
+                               i.compression = COMPRESSION_LZW;
+                           }),
+                           COMPRESSION_LZW},
+                    Layout{"unsigned_samples", Image256([](TestImage& i) { i.sampleFormat = SAMPLEFORMAT_UINT; }),
+                           COMPRESSION_NONE}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // The tiled layout's image is not 256 x 256; check it on its own terms.

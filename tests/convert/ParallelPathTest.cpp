@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-
 namespace {
 
 TEST(RowMapper, AgreesWithTheRuleOnEverySampleAndEveryAlignment)

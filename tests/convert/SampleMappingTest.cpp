@@ -60,7 +60,8 @@ TEST(MappingSteps, CoverTheDocumentedRanges)
         MappingRule rule;
         int first, last, shortest, longest;
     };
-    for (const Rule& r : {Rule{MappingRule::Index, -10000, 10000, 78, 79}, Rule{MappingRule::Default, -100, 10000, 39, 40}}) {
+    for (const Rule& r :
+         {Rule{MappingRule::Index, -10000, 10000, 78, 79}, Rule{MappingRule::Default, -100, 10000, 39, 40}}) {
         std::vector<int> width(256, 0);
         for (int s = r.first; s <= r.last; ++s) {
             // The fill value lies inside the step of output 89.
@@ -110,19 +111,18 @@ TEST_P(RuleChoice, FollowsTheLettersOfThePath)
     EXPECT_EQ(ChooseMappingRule(GetParam().path), GetParam().expected) << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, RuleChoice,
-    testing::Values(PathCase{"D:\\dados\\VIN.tif", MappingRule::Index}, // the drive supplies the D
-                    PathCase{"C:\\dados\\VIN.tif", MappingRule::Default},
-                    PathCase{"/dados/MOD13Q1_NDVI.tif", MappingRule::Index},
-                    PathCase{"/dados/MOD13Q1_EVI.tif", MappingRule::Index},
-                    PathCase{"D:\\VI\\NOVO.tif", MappingRule::Index},
-                    PathCase{"c:\\modis\\ndvi.tif", MappingRule::Default},
-                    PathCase{"C:\\dados\\banda_Q1.tif", MappingRule::Quality},
-                    PathCase{"D:\\dados\\banda_Q1.tif", MappingRule::Default},
-                    PathCase{"/dados/qc_250m.tif", MappingRule::Quality},
-                    PathCase{"/dados/NDVI_qc.tif", MappingRule::Index}, // first match wins
-                    PathCase{"", MappingRule::Default}));
+INSTANTIATE_TEST_SUITE_P(Paths, RuleChoice,
+                         testing::Values(PathCase{"D:\\dados\\VIN.tif", MappingRule::Index}, // the drive supplies the D
+                                         PathCase{"C:\\dados\\VIN.tif", MappingRule::Default},
+                                         PathCase{"/dados/MOD13Q1_NDVI.tif", MappingRule::Index},
+                                         PathCase{"/dados/MOD13Q1_EVI.tif", MappingRule::Index},
+                                         PathCase{"D:\\VI\\NOVO.tif", MappingRule::Index},
+                                         PathCase{"c:\\modis\\ndvi.tif", MappingRule::Default},
+                                         PathCase{"C:\\dados\\banda_Q1.tif", MappingRule::Quality},
+                                         PathCase{"D:\\dados\\banda_Q1.tif", MappingRule::Default},
+                                         PathCase{"/dados/qc_250m.tif", MappingRule::Quality},
+                                         PathCase{"/dados/NDVI_qc.tif", MappingRule::Index}, // first match wins
+                                         PathCase{"", MappingRule::Default}));
 
 TEST(LetterTest, IsMembershipNotSubstring)
 {

@@ -23,7 +23,10 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return paths;
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // Runs the batch converter (under the given tool, if any) over inputs and checks every
 // file's ending; returns how many were converted.

@@ -84,8 +84,8 @@ TEST(HugeImage, OutputPast4GiBIsABigTiffThatReadsBack)
     EXPECT_NE(info.out.find("Size is 65536, 70000"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Origin = (-20015109.35"), std::string::npos) << info.out;
     for (auto [x, y] : {std::pair{0u, 0u}, {65535u, 69999u}, {1000u, 66000u}}) {
-        ProgramRun value = RunProgram({"gdallocationinfo", "-valonly", output, std::to_string(x), std::to_string(y)},
-                                      folder.Path());
+        ProgramRun value =
+            RunProgram({"gdallocationinfo", "-valonly", output, std::to_string(x), std::to_string(y)}, folder.Path());
         EXPECT_EQ(value.out, std::to_string(Expected(x, y)) + "\n") << "at " << x << ", " << y;
     }
 }

@@ -52,8 +52,8 @@ TEST(Load, ManyFilesOnEveryProcessor)
     }
     for (int i = 0; i < 4; ++i) {
         std::string name = "grande-" + std::to_string(i) + ".tif";
-        ProgramRun made = RunProgram({PARDOVEX_MAKE_LARGE, in + "/" + name, std::to_string(3000 + 500 * i), "4096", "16",
-                                      i % 2 ? "lerc" : "deflate"},
+        ProgramRun made = RunProgram({PARDOVEX_MAKE_LARGE, in + "/" + name, std::to_string(3000 + 500 * i), "4096",
+                                      "16", i % 2 ? "lerc" : "deflate"},
                                      folder.Path());
         ASSERT_EQ(made.status, 0) << made.err;
         large.push_back(name);
@@ -81,8 +81,9 @@ TEST(Load, ManyFilesOnEveryProcessor)
     // Large files among the small ones, not all at the end.
     std::reverse(inputs.begin(), inputs.end());
 
-    std::vector<std::string> argv = {PARDOVEX_BATCH, "-q", "--rule=default", "-j",
-                                     std::to_string(std::max(1u, std::thread::hardware_concurrency())), "-o", out};
+    std::vector<std::string> argv = {
+        PARDOVEX_BATCH, "-q", "--rule=default", "-j", std::to_string(std::max(1u, std::thread::hardware_concurrency())),
+        "-o",           out};
     argv.insert(argv.end(), inputs.begin(), inputs.end());
     ProgramRun run = RunProgram(argv, folder.Path());
     EXPECT_EQ(run.status, 1);

@@ -16,15 +16,18 @@
 
 namespace {
 
-bool SetTags(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip, std::uint16_t compression)
+bool SetTags(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
+             std::uint16_t compression)
 {
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
            TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT) &&
            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK) &&
            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-           TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
-           (compression != COMPRESSION_LERC || TIFFSetField(tiff, TIFFTAG_LERC_ADD_COMPRESSION, LERC_ADD_COMPRESSION_DEFLATE));
+           TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
+           TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
+           (compression != COMPRESSION_LERC ||
+            TIFFSetField(tiff, TIFFTAG_LERC_ADD_COMPRESSION, LERC_ADD_COMPRESSION_DEFLATE));
 }
 
 int Fail(const char* what)
@@ -44,7 +47,9 @@ int main(int argc, char** argv)
     const std::uint32_t height = std::strtoul(argv[3], nullptr, 10);
     const std::uint32_t rowsPerStrip = std::strtoul(argv[4], nullptr, 10);
     const std::string codec = argv[5];
-    const std::uint16_t compression = codec == "lerc" ? COMPRESSION_LERC : codec == "deflate" ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE;
+    const std::uint16_t compression = codec == "lerc"      ? COMPRESSION_LERC
+                                      : codec == "deflate" ? COMPRESSION_ADOBE_DEFLATE
+                                                           : COMPRESSION_NONE;
     if (width == 0 || rowsPerStrip == 0 || height % rowsPerStrip != 0)
         return Fail("tamanho inválido");
     const std::uint32_t strips = height / rowsPerStrip;

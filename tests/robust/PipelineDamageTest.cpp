@@ -25,8 +25,8 @@ ConvertStatus ExpectBothPathsAgree(const std::string& bytes, const std::string& 
     EXPECT_EQ(pipeline.messages, plain.messages) << name;
     if (plain.status == ConvertStatus::Ok) {
         EXPECT_FALSE(plain.bytes.empty()) << name;
-        EXPECT_TRUE(pipeline.bytes == plain.bytes) << name << ": the files differ (" << pipeline.bytes.size() << " and "
-                                                   << plain.bytes.size() << " bytes)";
+        EXPECT_TRUE(pipeline.bytes == plain.bytes)
+            << name << ": the files differ (" << pipeline.bytes.size() << " and " << plain.bytes.size() << " bytes)";
         EXPECT_EQ(pipeline.leftInFolder, std::vector<std::string>{"saida.tif"}) << name;
     } else {
         EXPECT_TRUE(pipeline.leftInFolder.empty()) << name << ": left " << pipeline.leftInFolder.front();
@@ -64,8 +64,14 @@ struct Table {
     std::size_t at = 0; // of the first value
     int valueSize = 4;  // SHORT or LONG
     std::size_t count = 0;
-    std::uint32_t Value(const std::string& bytes, std::size_t i) const { return Get(bytes, at + i * valueSize, valueSize); }
-    void Set(std::string& bytes, std::size_t i, std::uint32_t value) const { Put(bytes, at + i * valueSize, value, valueSize); }
+    std::uint32_t Value(const std::string& bytes, std::size_t i) const
+    {
+        return Get(bytes, at + i * valueSize, valueSize);
+    }
+    void Set(std::string& bytes, std::size_t i, std::uint32_t value) const
+    {
+        Put(bytes, at + i * valueSize, value, valueSize);
+    }
 };
 
 // The table of tag (offsets or byte counts of strips or tiles); count 0 when it is absent.
@@ -111,7 +117,10 @@ struct Case {
     Damage damage;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.layout.name << "/" << c.damage.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.layout.name << "/" << c.damage.name;
+}
 
 // Samples with runs and repeats, so that the codecs have something to compress.
 TestImage ImageOf(const Layout& layout)
@@ -119,7 +128,8 @@ TestImage ImageOf(const Layout& layout)
     std::vector<std::int16_t> samples;
     for (std::uint32_t y = 0; y < layout.height; ++y)
         for (std::uint32_t x = 0; x < layout.width; ++x)
-            samples.push_back(static_cast<std::int16_t>((x / 3 + y * 7) % 5 == 0 ? -3000 : (x * 41 + y * 13) % 12000 - 2000));
+            samples.push_back(
+                static_cast<std::int16_t>((x / 3 + y * 7) % 5 == 0 ? -3000 : (x * 41 + y * 13) % 12000 - 2000));
     PieceLayout pieces;
     pieces.compression = layout.compression;
     pieces.predictor = layout.predictor;
@@ -147,7 +157,9 @@ std::string PiecesAtTheEnd(std::string bytes, const Table& offsets, const Table&
 
 std::string Damaged(const std::string& bytes, const Table& offsets, const Table& counts, const Damage& damage)
 {
-    std::size_t piece = damage.piece == Which::First ? 0 : damage.piece == Which::Middle ? offsets.count / 2 : offsets.count - 1;
+    std::size_t piece = damage.piece == Which::First    ? 0
+                        : damage.piece == Which::Middle ? offsets.count / 2
+                                                        : offsets.count - 1;
     std::size_t offset = offsets.Value(bytes, piece);
     std::size_t size = counts.Value(bytes, piece);
     std::size_t inside = std::min(size - 1, static_cast<std::size_t>(static_cast<double>(size) * damage.where));
@@ -191,7 +203,8 @@ TEST_P(DamagedPieces, EndAsInThePlainRowLoop)
     ASSERT_EQ(counts.count, offsets.count);
 
     const std::string moved = PiecesAtTheEnd(valid, offsets, counts);
-    ConvertStatus status = ExpectBothPathsAgree(Damaged(moved, offsets, counts, GetParam().damage), GetParam().damage.name);
+    ConvertStatus status =
+        ExpectBothPathsAgree(Damaged(moved, offsets, counts, GetParam().damage), GetParam().damage.name);
     if (GetParam().damage.harm == Harm::None)
         EXPECT_EQ(status, ConvertStatus::Ok);
     else // the damage is met in the row loop, not before

@@ -82,7 +82,7 @@ std::optional<ReferenceImage> ReadReference(const std::string& path, std::uint64
     if (bits != 16 || samplesPerPixel != 1 || count == 0 || count > maxSamples)
         return std::nullopt;
     image.samples.assign(static_cast<std::size_t>(count), 0);
-    bool ok = TIFFIsTiled(tiff.get())                ? ReadTiles(tiff.get(), image)
+    bool ok = TIFFIsTiled(tiff.get())           ? ReadTiles(tiff.get(), image)
               : reading == StripReading::ByRows ? ReadRows(tiff.get(), image)
                                                 : ReadStrips(tiff.get(), image);
     if (!ok)

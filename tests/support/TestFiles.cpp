@@ -30,7 +30,8 @@ bool WriteTestTiff(const std::string& path, const TestImage& image)
     TIFF* tiff = XTIFFOpen(path.c_str(), image.bigEndian ? "wb" : "wl");
     if (!tiff)
         return false;
-    bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) &&
+    bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) &&
+              TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) &&
               TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, image.bitsPerSample) &&
               TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, image.samplesPerPixel) &&
               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
@@ -119,8 +120,7 @@ void SetWgs84Keys(GTIF* keys)
 
 namespace {
 
-template <typename T>
-std::vector<double> CountedDoubles(TIFF* tiff, ttag_t tag)
+template <typename T> std::vector<double> CountedDoubles(TIFF* tiff, ttag_t tag)
 {
     std::uint16_t count = 0;
     double* values = nullptr;
@@ -265,7 +265,8 @@ void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, in
 
 bool RenameTag(const std::string& path, std::uint16_t from, std::uint16_t to)
 {
-    return EditEntries(path, from, [&](std::string& bytes, std::size_t entry) { PutLittleEndian(bytes, entry, to, 2); });
+    return EditEntries(path, from,
+                       [&](std::string& bytes, std::size_t entry) { PutLittleEndian(bytes, entry, to, 2); });
 }
 
 bool SetTagValue(const std::string& path, std::uint16_t tag, std::uint32_t value)
@@ -335,7 +336,10 @@ TestImage LaidOutImage(std::uint32_t width, std::uint32_t height, std::vector<st
     return image;
 }
 
-std::string FixturePath(const std::string& name) { return std::string(PARDOVEX_FIXTURES_DIR) + "/" + name; }
+std::string FixturePath(const std::string& name)
+{
+    return std::string(PARDOVEX_FIXTURES_DIR) + "/" + name;
+}
 
 std::string MissingFixture(const std::string& name)
 {

@@ -29,9 +29,9 @@ struct TestImage {
     std::vector<double> pixelScale;
     std::vector<double> transformation;
     std::vector<double> intergraphMatrix;
-    std::function<void(GTIF*)> geoKeys; // empty: no GeoKeys at all
+    std::function<void(GTIF*)> geoKeys;            // empty: no GeoKeys at all
     std::vector<std::uint16_t> rawGeoKeyDirectory; // written as it stands, instead of geoKeys
-    std::function<void(TIFF*)> moreTags;            // sets tags of its own before the GeoKeys
+    std::function<void(TIFF*)> moreTags;           // sets tags of its own before the GeoKeys
 };
 
 // How an image's samples are stored: tiles when tileWidth is set, strips otherwise.
