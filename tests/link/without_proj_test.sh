@@ -29,10 +29,12 @@ ldd "$shared" | grep -q libgeotiff.so || fail "$(basename "$shared") não carreg
 
 rm -rf "$work"
 mkdir -p "$work/in" "$work/static" "$work/shared"
+least=12 # the sample's 3 and at least 3 fixtures' 3 each
 if compgen -G "$fixtures/*.tif" >/dev/null; then
     cp "$fixtures"/*.tif "$work/in/"
 else
     echo "no real fixtures in $fixtures (PARDOVEX_FIXTURES_DIR): the sample tile alone is compared"
+    least=3
 fi
 "$sample" "$work/in/MOD13A2.h13v10_NDVI.tif" >/dev/null
 for input in "$work"/in/*.tif; do
@@ -52,7 +54,7 @@ if ! report=$(diff -r "$work/shared" "$work/static"); then
     fail "saídas diferentes:"$'\n'"$report"
 fi
 outputs=$(find "$work/static" -name '*.tif' | wc -l)
-((outputs >= 12)) || fail "só $outputs saídas: as conversões falharam"
+((outputs >= least)) || fail "só $outputs saídas: as conversões falharam"
 
 if ((failures > 0)); then
     echo "$failures falha(s)"
