@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 PARDOVEX_BENCH=1 scripts/setup.sh
 build=${BUILD:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARDOVEX_BUILD_BENCH=ON -DPARDOVEX_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target pardovex-batch pardovex-bench-input pardovex-mapping-bench
+cmake --build "$build" -j "$(nproc)" --target pardovex-batch pardovex-bench-input pardovex-mapping-bench >&2
 
 exec python3 bench/compare.py --bin "$build/bin" --work "${WORK:-${TMPDIR:-/tmp}/pardovex-bench}" --runs "${1:-5}" \
     ${TALL:+--tall}

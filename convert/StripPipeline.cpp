@@ -54,7 +54,8 @@ private:
     ConvertStatus RunStrips();
     ConvertStatus RunTiles();
 
-    ConvertStatus RunInOrder(std::uint32_t count, unsigned window, unsigned workers, Work work, Write write);
+    ConvertStatus RunInOrder(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece, Work work,
+                             Write write);
     void Help(std::uint64_t round);
     void EndRound(bool stop);
     Decoder* DecoderOf(Scratch& scratch);
@@ -117,7 +118,9 @@ bool Pipeline::Prepare(const ImageParameters& image)
     m_pool = WorkerPool::Acquire();
     if (!m_pool)
         return false;
-    m_shape = ShapePipeline(plan, m_pool->Size() + 1);
+    // This thread works on pieces too when the output is compressed (see RunInOrder), and is
+    // then one of the pool's processors' worth; otherwise it mostly writes.
+    m_shape = ShapePipeline(plan, m_pool->Size() + (m_out.compression == COMPRESSION_NONE ? 1 : 0));
     m_tasks.resize(std::max<std::size_t>(m_shape.inFlight, m_in.tiled ? m_tilesAcross : 0));
 
     if (m_in.tiled) {
@@ -141,9 +144,11 @@ Pipeline::~Pipeline()
 // Runs work on pieces [0, count) on this thread and on up to workers - 1 of the pool's, and
 // write on each piece in order on this thread. A helper takes the next piece while the window
 // has room, and otherwise sleeps until half of it is free again, so that nobody is woken for
-// each piece; this thread does the piece it needs next when nobody has taken it, so that the
-// job goes on while the pool is busy with other jobs.
-ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigned workers, Work work, Write write)
+// each piece. This thread does the piece it needs next when nobody has taken it, so that the
+// job goes on while the pool is busy with other jobs, and with anyPiece (writing costs little
+// beside the work) any piece it can take while it waits.
+ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece, Work work,
+                                   Write write)
 {
     window = std::clamp<unsigned>(window, 1, static_cast<unsigned>(m_tasks.size()));
     const unsigned helpers = std::min<std::uint32_t>(workers - 1, count > 0 ? count - 1 : 0);
@@ -167,13 +172,16 @@ ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigne
         {
             std::unique_lock lock(m_mutex);
             while (task.state == TaskState::Idle || task.state == TaskState::Running) {
-                if (task.state == TaskState::Idle) { // nobody has taken it
-                    ++m_next;
-                    task.state = TaskState::Running;
+                // The piece needed next when nobody has taken it, or else any piece when
+                // writing costs little beside the work.
+                if (task.state == TaskState::Idle || (anyPiece && m_next < m_count && m_next < m_written + m_window)) {
+                    const std::uint32_t piece = m_next++;
+                    Task& taken = m_tasks[piece % window];
+                    taken.state = TaskState::Running;
                     lock.unlock();
-                    TaskState state = m_work(index, task, m_scratch);
+                    TaskState state = m_work(piece, taken, m_scratch);
                     lock.lock();
-                    task.state = state;
+                    taken.state = state;
                     continue;
                 }
                 m_awaited = index;
@@ -417,6 +425,7 @@ ConvertStatus Pipeline::RunStrips()
     const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
     return RunInOrder(
         static_cast<std::uint32_t>(PiecesFor(m_height, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+        m_out.compression != COMPRESSION_NONE,
         [this, rowsPerPiece](std::uint32_t piece, Task& task, Scratch& scratch) {
             task.firstRow = piece * rowsPerPiece;
             task.rows = std::min(rowsPerPiece, m_height - task.firstRow);
@@ -452,7 +461,7 @@ ConvertStatus Pipeline::RunTiles()
         bool failed = false;
         std::vector<std::string> warnings;
         RunInOrder(
-            m_tilesAcross, m_tilesAcross, m_shape.tileWorkers,
+            m_tilesAcross, m_tilesAcross, m_shape.tileWorkers, true,
             [this, top, tileSamples, tileBytes](std::uint32_t across, Task& task, Scratch& scratch) {
                 Decoder* decoder = DecoderOf(scratch);
                 ttile_t tile = TIFFComputeTile(m_input, across * m_in.tileWidth, top, 0, 0);
@@ -494,6 +503,7 @@ ConvertStatus Pipeline::RunTiles()
 
         ConvertStatus status = RunInOrder(
             static_cast<std::uint32_t>(PiecesFor(rowsHere, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+            m_out.compression != COMPRESSION_NONE,
             [this, top, rowsPerPiece, rowsHere](std::uint32_t piece, Task& task, Scratch& scratch) {
                 task.firstRow = top + piece * rowsPerPiece;
                 task.rows = std::min(rowsPerPiece, rowsHere - piece * rowsPerPiece);
