@@ -2,6 +2,7 @@
 // 16-bit GeoTIFF of that size whose samples are LargeInputSample. HEIGHT must be a multiple
 // of ROWS_PER_STRIP. A BigTIFF when the file would pass 4 GiB.
 #include "LargeInput.h"
+#include "ModisTiff.h"
 #include "TestFiles.h"
 
 #include <geotiffio.h>
@@ -19,12 +20,7 @@ namespace {
 bool SetTags(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint32_t rowsPerStrip,
              std::uint16_t compression)
 {
-    return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
-           TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
-           TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT) &&
-           TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK) &&
-           TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-           TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
+    return modis::SetInt16BandTags(tiff, width, height, compression) &&
            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
            (compression != COMPRESSION_LERC ||
             TIFFSetField(tiff, TIFFTAG_LERC_ADD_COMPRESSION, LERC_ADD_COMPRESSION_DEFLATE));
