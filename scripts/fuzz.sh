@@ -29,6 +29,8 @@ mkdir -p build
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DPARDOVEX_FUZZ=ON -DPARDOVEX_FUZZ_REPEATABLE=$repeatable \
     -DPARDOVEX_BUILD_UI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; exit 1; }
+# What the configuration found missing beside the project (libgeotiff's source, the fixtures).
+grep -E 'not found in|No real fixtures' "$dir.configure.log" || true
 cmake --build "$dir" -j "$(nproc)" --target pardovex-fuzz-convert pardovex-make-seeds
 
 seeds=$dir/seeds corpus=$dir/corpus findings=$dir/findings
