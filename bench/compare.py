@@ -219,10 +219,10 @@ def main():
             efficiency = cpu / (wall * count[config])
             if name == "strips":
                 met = mark(wall <= cp)
-            elif name == "tall":
-                met = "—"
+            elif name == "tall" or config != "all":
+                met = "—"  # the compressed targets are those of every processor at work
             else:
-                met = mark(wall / threads <= 0.25 and (config != "all" or efficiency >= 0.5))
+                met = mark(wall / threads <= 0.25 and efficiency >= 0.5)
             lines.append(f"| {label} | {count[config]} | {wall:.3f} | {cpu:.3f} | {efficiency * 100:.0f} % | "
                          f"{cp:.3f} | {wall / cp:.2f} | {gdal:.3f} | {wall / gdal:.2f} | {threads:.3f} | "
                          f"{wall / threads:.2f} | {met} | {loads[name]} |")
@@ -231,7 +231,7 @@ def main():
             wall, cpu = batch[name][(config, "ours")]
             gwall, gcpu = batch[name][(config, "gdal")]
             efficiency = cpu / (wall * count[config])
-            met = mark(wall / gwall <= 0.5) if name == "tiles" else "—"
+            met = mark(wall / gwall <= 0.5) if name == "tiles" and config == "all" else "—"
             lines.append(f"| batch of {BATCH_FILES} {label} tiles, -j {count[config]} (against GNU parallel over "
                          f"gdal_translate, {gcpu:.1f} CPU s) | {count[config]} | {wall:.3f} | {cpu:.3f} | "
                          f"{efficiency * 100:.0f} % | | | {gwall:.3f} | {wall / gwall:.2f} | | | {met} "
