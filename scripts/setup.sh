@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cpp cmake pkg-config ninja-build
-    libtiff-dev libgeotiff-dev
+    libtiff-dev libdeflate-dev libgeotiff-dev
     libfltk1.3-dev fonts-dejavu-core
     googletest libgtest-dev libgmock-dev
     clang clang-format libclang-rt-14-dev
