@@ -1,8 +1,9 @@
 // The row loop of the conversion for the common layouts, on several cores: pieces of the
-// image (a few strips, or the tiles of a tile row) are decoded, mapped and encoded by worker
-// threads, each with the library's own codec on an in-memory TIFF handle, and the job's own
-// thread writes the finished strips in order with TIFFWriteRawStrip and reports one row at a
-// time, in order. The file is byte for byte the one the plain row loop writes.
+// image (whole strips sized in bytes, or the tiles of a tile row) are decoded, mapped and
+// encoded by worker threads, each with the library's own codec on an in-memory TIFF handle
+// (or libdeflate called as the library calls it), and the job's own thread writes the
+// finished strips in order with TIFFWriteRawStrip and reports one row at a time, in order.
+// The file is byte for byte the one the plain row loop writes.
 #pragma once
 
 #include "Conversion.h"
