@@ -14,7 +14,9 @@ if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
         command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # -noreset: otherwise the server resets whenever its last client leaves, and a program
+    # started at that moment cannot connect.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 
 program=$1

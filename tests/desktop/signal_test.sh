@@ -11,7 +11,8 @@ if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
         command -v "$tool" > /dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # -noreset: see desktop_test.sh.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
 fi
 
 program=$1
