@@ -3,8 +3,8 @@
 #include <geotiffio.h>
 #include <xtiffio.h>
 // The key set's private record; see CopyGeoreferencing.
-#include <geo_tiffp.h>
 #include <geo_keyp.h>
+#include <geo_tiffp.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -38,7 +38,10 @@ constexpr ttag_t kModelTags[] = {
 
 } // namespace
 
-GTIF* NewKeySet(TIFF* tiff) { return GTIFNewEx(tiff, ReportWholeLine, nullptr); }
+GTIF* NewKeySet(TIFF* tiff)
+{
+    return GTIFNewEx(tiff, ReportWholeLine, nullptr);
+}
 
 void CopyGeoreferencing(TIFF* input, TIFF* output)
 {

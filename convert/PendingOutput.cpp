@@ -21,7 +21,10 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // Follows symbolic links at the end of path (dangling ones too) to the file a direct write
 // would create or replace. False on a loop.

@@ -29,10 +29,7 @@ class MappingTable {
 public:
     explicit MappingTable(MappingRule rule);
 
-    std::uint8_t operator()(std::int16_t sample) const
-    {
-        return m_values[static_cast<std::uint16_t>(sample)];
-    }
+    std::uint8_t operator()(std::int16_t sample) const { return m_values[static_cast<std::uint16_t>(sample)]; }
 
     // One pass from the input row into the output row; allocates nothing.
     void MapRow(const std::int16_t* input, std::uint8_t* output, std::size_t width) const;

@@ -18,7 +18,10 @@ std::string ExecutablePath()
 
 } // namespace
 
-CString AfxGetExecutablePath() { return CString(ExecutablePath()); }
+CString AfxGetExecutablePath()
+{
+    return CString(ExecutablePath());
+}
 
 CString AfxGetAppTitle()
 {

@@ -23,9 +23,15 @@ std::atomic<PlatformBackend*> g_backend{nullptr};
 
 } // namespace
 
-std::unique_ptr<DialogPeer> PlatformBackend::CreateDialogPeer(CDialog&, const DialogTemplate&) { return nullptr; }
+std::unique_ptr<DialogPeer> PlatformBackend::CreateDialogPeer(CDialog&, const DialogTemplate&)
+{
+    return nullptr;
+}
 
-bool PlatformBackend::RunFileChooser(const FileChooserRequest&, CString&) { return false; }
+bool PlatformBackend::RunFileChooser(const FileChooserRequest&, CString&)
+{
+    return false;
+}
 
 void PlatformBackend::ShowHelp(const CString& helpFilePath, UINT, DWORD_PTR)
 {
@@ -34,7 +40,10 @@ void PlatformBackend::ShowHelp(const CString& helpFilePath, UINT, DWORD_PTR)
     ShowMessageBox(AfxGetAppTitle(), text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void SetPlatformBackend(PlatformBackend* backend) { g_backend.store(backend); }
+void SetPlatformBackend(PlatformBackend* backend)
+{
+    g_backend.store(backend);
+}
 
 PlatformBackend& GetPlatformBackend()
 {

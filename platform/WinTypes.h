@@ -24,8 +24,14 @@ using LPCTSTR = const char*;
 #define FALSE 0
 #endif
 
-constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(std::uintptr_t value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t value)
+{
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
 constexpr WPARAM MAKEWPARAM(std::uintptr_t low, std::uintptr_t high)
 {
     return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));

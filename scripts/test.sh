@@ -34,6 +34,8 @@ for config in release sanitize; do
         status=1
     fi
 done
+# Formatting: every C++ file as .clang-format lays it out.
+if scripts/check-format.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
 # A bounded, repeatable fuzzing run of the conversion job (clang, libFuzzer, ASan + UBSan) in
 # build/fuzz: a fixed seed and number of inputs, so that a commit always passes or always fails.
 rm -rf build/fuzz
