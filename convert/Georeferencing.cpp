@@ -2,9 +2,10 @@
 
 #include <geotiffio.h>
 #include <xtiffio.h>
-// The key set's private record; see CopyGeoreferencing.
-#include <geo_keyp.h>
+// The key set's private record; see CopyGeoreferencing. geo_keyp.h needs geo_tiffp.h first.
 #include <geo_tiffp.h>
+
+#include <geo_keyp.h>
 
 #include <cstdarg>
 #include <cstdint>
