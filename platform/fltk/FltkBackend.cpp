@@ -49,6 +49,20 @@ std::vector<unsigned long> RootWindowIds(const char* propertyName, Atom type, lo
     return ids;
 }
 
+// FLTK installs its lenient X error handler only when it opens the display itself. A
+// protocol error is a race with another client, such as a window manager that ended and left
+// its check window named on the root window: the program goes on instead of Xlib ending it.
+int ContinueAfterXError(Display* display, XErrorEvent* error)
+{
+    // A window another client destroyed is ordinary; anything else is worth a line.
+    if (error->error_code == BadWindow)
+        return 0;
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X: %s (pedido %d)\n", AfxGetAppTitle().GetString(), text, error->request_code);
+    return 0;
+}
+
 } // namespace
 
 FltkBackend& FltkBackend::Instance()
@@ -243,6 +257,7 @@ PlatformBackend& AfxGetWindowBackend()
                      AfxGetAppTitle().GetString(), name ? " \"" : "", name ? name : "", name ? "\"" : "");
         std::exit(1);
     }
+    XSetErrorHandler(ContinueAfterXError);
     fl_open_display(display);
     return FltkBackend::Instance();
 }

@@ -256,6 +256,8 @@ wait_exit "$app" "Esc"
 
 # Without a window manager the server's focus follows the pointer, which stays in a corner
 # away from the windows: the program gives each box the keys and the dialog gets them back.
+# The root window still names openbox's check window after it ends (the server does not
+# reset), as after a window manager's crash: the program starts all the same.
 kill "$openbox_pid"
 wait "$openbox_pid" 2>/dev/null || true
 xdotool mousemove 0 0
