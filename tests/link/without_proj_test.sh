@@ -25,7 +25,8 @@ for program in "$@"; do
     done
 done
 # Otherwise the comparison below would compare the program with itself.
-ldd "$shared" | grep -q libgeotiff.so || fail "$(basename "$shared") não carrega libgeotiff.so"
+loaded=$(ldd "$shared")
+grep -q libgeotiff.so <<<"$loaded" || fail "$(basename "$shared") não carrega libgeotiff.so"
 
 rm -rf "$work"
 mkdir -p "$work/in" "$work/static" "$work/shared"
