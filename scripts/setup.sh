@@ -20,12 +20,27 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || true
+    [[ $status == "install ok installed" ]] || missing+=("$p")
 done
 ((${#missing[@]} == 0)) && exit 0
 
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A fresh cloud machine's unattended upgrades hold the package locks for minutes after boot:
+# setup waits up to 15 minutes for them instead of failing at once. apt-get waits for the
+# dpkg lock itself (DPkg::Lock::Timeout); "apt-get update" takes the package lists' lock,
+# which that option does not cover, so it is tried again while another process holds it.
+lock_wait=900
+apt_get=($sudo env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get -o DPkg::Lock::Timeout=$lock_wait)
+deadline=$((SECONDS + lock_wait))
+until output=$("${apt_get[@]}" update -q 2>&1); do
+    if [[ $output != *"Could not get lock"* ]] || ((SECONDS >= deadline)); then
+        printf '%s\n' "$output" >&2
+        exit 1
+    fi
+    echo "setup: another process holds the package lists' lock; waiting"
+    sleep 5
+done
+printf '%s\n' "$output"
+"${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
