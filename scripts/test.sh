@@ -32,7 +32,7 @@ timed() {
     line=$(printf '%-18s %4d s  (%d min %02d s)%s' "$name" $((end - start)) $(((end - start) / 60)) \
         $(((end - start) % 60)) "$([[ $rc -eq 0 ]] || echo "  FALHOU")")
     timings+=("$line")
-    echo "-- $line"
+    echo "== fim: $line"
     return $rc
 }
 
