@@ -1,6 +1,7 @@
 #include "FltkBackend.h"
 
 #include "FltkDialog.h"
+#include "FltkPreferences.h"
 
 #include "AppTitle.h"
 #include "WindowBackend.h"
@@ -74,6 +75,7 @@ FltkBackend& FltkBackend::Instance()
 FltkBackend::FltkBackend()
 {
     SetPortugueseLabels();
+    ReadToolkitOptionsWithoutPreferences();
     Fl::visible_focus(1);
     Fl::event_dispatch(&FltkBackend::DispatchEvent);
 }

@@ -4,6 +4,7 @@
 // exist yet, and its save mode has another caption and asks before overwriting.
 #include "FltkBackend.h"
 #include "FltkDialog.h"
+#include "FltkPreferences.h"
 
 #include "FileDialog.h"
 #include "WindowBackend.h"
@@ -13,12 +14,14 @@
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/filename.H>
 #include <FL/fl_ask.H>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,9 +159,15 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
     }
     std::string names = ChooserFilterNames(request);
     std::string folder = request.initialFolder.IsEmpty() ? std::string(".") : request.initialFolder.Str();
-    Fl_File_Chooser chooser(folder.c_str(), names.c_str(), Fl_File_Chooser::CREATE, request.title.GetString());
+    // The chooser reads and writes its preferences file as it is made and when its preview
+    // is switched off.
+    std::optional<Fl_File_Chooser> made;
+    WithoutUserPreferences([&] {
+        made.emplace(folder.c_str(), names.c_str(), Fl_File_Chooser::CREATE, request.title.GetString());
+        made->preview(0);
+    });
+    Fl_File_Chooser& chooser = *made;
     chooser.ok_label(request.openFileDialog ? "Abrir" : "Salvar");
-    chooser.preview(0);
     if (!request.initialName.IsEmpty())
         chooser.value(request.initialName.GetString());
 
@@ -173,6 +182,11 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
         state.patterns.push_back(ChooserPattern(entry));
     if (!state.window || !state.name)
         return false;
+    // Favourites are state kept between runs: the program keeps none.
+    if (auto* favorites = FindChild<Fl_Menu_Button>(state.window))
+        favorites->hide();
+    // Its switch would be remembered in the preferences; the chooser shows no preview.
+    chooser.previewButton->hide();
 
     state.name->when(FL_WHEN_CHANGED | FL_WHEN_ENTER_KEY_ALWAYS);
     state.name->callback(
