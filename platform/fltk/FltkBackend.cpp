@@ -130,7 +130,7 @@ void TakeKeyboardFocus(Fl_Window* window)
     XFlush(fl_display);
 }
 
-void SetModalFrameHints(Fl_Window* window)
+void SetModalFrameHints(Fl_Window* window, WindowRole role)
 {
     if (!fl_display || !window->shown())
         return;
@@ -146,6 +146,12 @@ void SetModalFrameHints(Fl_Window* window)
     XWithdrawWindow(fl_display, xid, fl_screen);
     XSync(fl_display, False);
     XChangeProperty(fl_display, xid, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+    // A box over the main window is a dialog: managers give it no minimise or maximise of
+    // their own, and keep it over its owner.
+    Atom type = XInternAtom(
+        fl_display, role == WindowRole::Dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(fl_display, xid, XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     XMapWindow(fl_display, xid);
     XSync(fl_display, False);
 }

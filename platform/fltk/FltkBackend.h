@@ -61,7 +61,10 @@ bool WindowManagerRunning();
 // Gives a shown window the keyboard where no window manager does it; with none, the
 // server's focus follows the pointer and a box that opens elsewhere would get no keys.
 void TakeKeyboardFocus(Fl_Window* window);
-// Asks the window manager for a frame without minimise, maximise or sizing.
-void SetModalFrameHints(Fl_Window* window);
+// How the window manager is to treat a window: the program's main window, or a box over it.
+enum class WindowRole { Main, Dialog };
+// Asks the window manager for a frame without minimise, maximise or sizing, and tells it
+// the window's role.
+void SetModalFrameHints(Fl_Window* window, WindowRole role);
 // Centres a window of size w × h over another window, or over the screen's work area.
 void CenterWindowPosition(int w, int h, Fl_Window* over, int& x, int& y);

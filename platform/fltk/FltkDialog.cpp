@@ -273,7 +273,7 @@ void FltkDialog::RunModal()
     if (m_hasOwner)
         m_window->set_modal();
     m_window->show();
-    SetModalFrameHints(m_window.get());
+    SetModalFrameHints(m_window.get(), m_hasOwner ? WindowRole::Dialog : WindowRole::Main);
     TakeKeyboardFocus(m_window.get());
     m_backend.DialogShown(this);
     if (m_pendingFocus)

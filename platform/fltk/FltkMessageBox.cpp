@@ -106,7 +106,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     window.set_modal();
     window.size_range(w, h, w, h);
     window.show();
-    SetModalFrameHints(&window);
+    SetModalFrameHints(&window, WindowRole::Dialog);
     TakeKeyboardFocus(&window);
     ok->take_focus();
     // A box raised during a job waits for the user: the dialogs show the arrow meanwhile.
