@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "ConvertFile.h"
+#include "TypedPath.h"
 
 CRescaleDlg::CRescaleDlg(CWnd* pParent) : CDialog(CRescaleDlg::IDD, pParent)
 {
@@ -124,6 +125,7 @@ void CRescaleDlg::OnConvert()
 void CRescaleDlg::OnChangeOutputPath()
 {
     UpdateData(TRUE);
+    ExpandTypedPaths();
 }
 
 // Called when "Sobre" is pressed.
@@ -137,4 +139,12 @@ void CRescaleDlg::OnAbout()
 void CRescaleDlg::OnChangeInputPath()
 {
     UpdateData(TRUE);
+    ExpandTypedPaths();
+}
+
+// A typed "~" or "~user" is a home folder, as in the choosers; the box keeps what was typed.
+void CRescaleDlg::ExpandTypedPaths()
+{
+    m_strIn = ExpandHomeFolder(m_strIn);
+    m_strOut = ExpandHomeFolder(m_strOut);
 }

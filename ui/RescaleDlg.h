@@ -31,5 +31,7 @@ protected:
     afx_msg void OnAbout();
     afx_msg void OnChangeInputPath();
 
+    void ExpandTypedPaths();
+
     DECLARE_MESSAGE_MAP()
 };

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +216,72 @@ INSTANTIATE_TEST_SUITE_P(
         TypedNameCase{"UpFromTheRootStaysThere", IDC_INPUT_BROWSE, "/../../x.tif", "/x.tif"},
         TypedNameCase{"UnknownUserIsAPlainName", IDC_INPUT_BROWSE, "~ninguem-aqui/x.tif", "./~ninguem-aqui/x.tif"},
         TypedNameCase{"TildeInsideANameIsALetter", IDC_OUTPUT_BROWSE, "a~/b", "./a~/b.tif"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the user types into a path box: "~" at its start is a home folder in the stored path,
+// while the box keeps the text as typed.
+struct TypedTildeCase {
+    const char* name;
+    const char* home; // HOME while the dialog runs
+    const char* typed;
+    const char* stored; // "@" stands for the current user's folder in the user database
+};
+
+void PrintTo(const TypedTildeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedTildeTest : public DialogTest, public ::testing::WithParamInterface<TypedTildeCase> {
+protected:
+    TypedTildeTest()
+    {
+        const char* home = std::getenv("HOME");
+        m_previousHome = home ? std::optional<std::string>(home) : std::nullopt;
+    }
+    ~TypedTildeTest() override
+    {
+        if (m_previousHome)
+            setenv("HOME", m_previousHome->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+    std::optional<std::string> m_previousHome;
+};
+
+TEST_P(TypedTildeTest, TildeAtTheStartIsAHomeFolderInTheStoredPath)
+{
+    const TypedTildeCase& c = GetParam();
+    setenv("HOME", c.home, 1);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    std::string typed = c.typed;
+    std::string stored = c.stored;
+    if (std::string::size_type at = typed.find('@'); at != std::string::npos)
+        typed.replace(at, 1, user->pw_name);
+    if (stored[0] == '@')
+        stored = user->pw_dir + stored.substr(1);
+    for (int box : {IDC_INPUT_PATH, IDC_OUTPUT_PATH}) {
+        RunMain([&](HeadlessDialog& dialog) {
+            dialog.Type(box, typed);
+            EXPECT_EQ(box == IDC_INPUT_PATH ? Main(dialog).m_strIn : Main(dialog).m_strOut, stored);
+            EXPECT_EQ(dialog.Text(box), typed);
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TypedTildeTest,
+    ::testing::Values(TypedTildeCase{"HomeFolderItself", "/srv/casa", "~", "/srv/casa"},
+                      TypedTildeCase{"UnderHome", "/srv/casa", "~/dados/NDVI.tif", "/srv/casa/dados/NDVI.tif"},
+                      TypedTildeCase{"HomeWithItsSlash", "/srv/casa/", "~/x.tif", "/srv/casa/x.tif"},
+                      TypedTildeCase{"HomeAtTheRoot", "/", "~/x.tif", "/x.tif"},
+                      TypedTildeCase{"NamedUser", "/srv/casa", "~@/x.tif", "@/x.tif"},
+                      TypedTildeCase{"NamedUserAlone", "/srv/casa", "~@", "@"},
+                      TypedTildeCase{"UnknownUserStaysAsTyped", "/srv/casa", "~ninguem-aqui/x.tif",
+                                     "~ninguem-aqui/x.tif"},
+                      TypedTildeCase{"TildeLaterIsALetter", "/srv/casa", "dados/~/x.tif", "dados/~/x.tif"},
+                      TypedTildeCase{"NonAsciiKept", "/srv/casa", "~/ção_NDVI.tif", "/srv/casa/ção_NDVI.tif"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, ChoosersOpenInTheFolderOfTheLastFileChosen)
