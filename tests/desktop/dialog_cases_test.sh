@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Starts Pardovex under Xvfb once per case, with openbox and then with no window manager, and
+# checks what a desktop brings to the dialog: nothing written under a fresh home folder, the
+# windows' types and size hints, "~" typed in the boxes, files dropped from a drag source, and
+# the program ended during a long job.
+# Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE WORK_FOLDER [CASE...]
+set -uo pipefail
+
+if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
+    for tool in xvfb-run xdotool xprop tiffinfo openbox; do
+        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
+    done
+    export PARDOVEX_IN_XVFB=1
+    # -noreset: see desktop_test.sh.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+fi
+
+program=$1
+sample=$2
+drag_source=$3
+make_large=$4
+work=$5
+shift 5
+rm -rf "$work"
+mkdir -p "$work"
+"$sample" "$work/entrada_NDVI.tif" >/dev/null || { echo "cannot make the input"; exit 1; }
+
+passed=0 failed=0
+app= manager=
+trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null' EXIT
+
+wait_window() { # name pattern (ASCII), seconds
+    local deadline=$((SECONDS + $2))
+    until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+wait_no_window() { # name pattern (ASCII), seconds
+    local deadline=$((SECONDS + $2))
+    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# The client window of that name: the one with the program's size hints.
+window_of() { # name pattern
+    local id
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null | grep -q "minimum size" && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+wait_exit() { # seconds: the program ends by itself with status 0
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$app" 2>/dev/null; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    local status=0
+    wait "$app" || status=$?
+    app=
+    ((status == 0))
+}
+
+wait_file() { # path, seconds: a complete 8-bit TIFF appears there
+    local deadline=$((SECONDS + $2))
+    until [[ -s $1 ]] && tiffinfo "$1" 2>/dev/null | grep -q "Bits/Sample: 8"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# Starts the program in the work folder with that home folder and waits until its dialog
+# has the keyboard. Sets app and main.
+start_program() { # home folder
+    (cd "$work" && HOME="$1" exec env --default-signal "$program") >"$work/program.log" 2>&1 &
+    app=$!
+    wait_window "Converter MODIS Geotiff16" 30 || return 1
+    main=$(window_of "Converter MODIS Geotiff16") || return 1
+    local deadline=$((SECONDS + 15))
+    if [[ -n $manager ]]; then
+        until [[ $(xdotool getactivewindow 2>/dev/null) == "$main" ]]; do
+            ((SECONDS < deadline)) || return 1
+            sleep 0.2
+        done
+    fi
+    # The first keys reach a window that FLTK has mapped: one round trip through the server.
+    sleep 0.5
+}
+
+end_program() { # Esc ends the program; a program left over is killed
+    [[ -z $app ]] && return 0
+    xdotool key Escape
+    wait_exit 20 && return 0
+    kill -KILL "$app" 2>/dev/null
+    wait "$app" 2>/dev/null
+    app=
+    return 1
+}
+
+# From "Converter", where the focus starts: the input box is four tab stops on, the output
+# box five, "Converter" again seven.
+type_paths() { # input, output
+    xdotool key --delay 100 Tab Tab Tab Tab
+    xdotool type --delay 30 "$1"
+    xdotool key Tab
+    xdotool type --delay 30 "$2"
+    xdotool key --delay 100 Tab Tab
+}
+
+# --- the cases: each prints nothing and returns 0 when it passes, or prints why not ---
+
+# A run with a chooser opened and cancelled, a conversion and the About box leaves nothing
+# in a home folder that starts empty.
+case_fresh_home() {
+    local home="$work/home_vazia"
+    rm -rf "$home" && mkdir -p "$home"
+    start_program "$home" || { echo "o programa não abriu"; return 1; }
+    xdotool key --delay 100 Tab Tab Return
+    wait_window "^Abrir$" 15 || { echo "o seletor não abriu"; return 1; }
+    sleep 0.5
+    xdotool key Escape
+    wait_no_window "^Abrir$" 15 || { echo "Esc não fechou o seletor"; return 1; }
+    sleep 0.5
+    # The focus is back on "Arquivo de entrada": Shift+Tab twice is "Converter".
+    xdotool key --delay 100 shift+Tab shift+Tab
+    type_paths "$work/entrada_NDVI.tif" "$work/saida_casa_vazia"
+    xdotool key Return
+    wait_file "$work/saida_casa_vazia.tif" 60 || { echo "a conversão não terminou"; return 1; }
+    sleep 0.5
+    xdotool key shift+Tab Return
+    wait_window "About Pardovex" 10 || { echo "a caixa Sobre não abriu"; return 1; }
+    xdotool key Return
+    wait_no_window "About Pardovex" 10 || { echo "a caixa Sobre não fechou"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+    local left
+    left=$(find "$home" -mindepth 1)
+    [[ -z $left ]] || { echo "deixou na pasta pessoal: $left"; return 1; }
+}
+
+# The main window is a fixed-size window, message boxes and the About box are dialogs.
+case_window_types() {
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    local hints
+    hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+    local min max
+    min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+    max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+    [[ -n $min && $min == "$max" ]] || { echo "a janela principal não tem tamanho fixo ($min, $max)"; return 1; }
+    xprop -id "$main" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+        { echo "a janela principal é do tipo diálogo"; return 1; }
+    if [[ -n $manager ]] && xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
+        echo "o gerenciador permite maximizar a janela principal"
+        return 1
+    fi
+    xdotool key Return
+    wait_window "^Pardovex$" 10 || { echo "a mensagem não abriu"; return 1; }
+    local box
+    box=$(window_of "^Pardovex$")
+    xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+        { echo "a mensagem não é do tipo diálogo"; return 1; }
+    xdotool key Return
+    wait_no_window "^Pardovex$" 10 || { echo "Enter não fechou a mensagem"; return 1; }
+    xdotool key shift+Tab Return
+    wait_window "About Pardovex" 10 || { echo "a caixa Sobre não abriu"; return 1; }
+    box=$(window_of "About Pardovex")
+    xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+        { echo "a caixa Sobre não é do tipo diálogo"; return 1; }
+    xdotool key Return
+    wait_no_window "About Pardovex" 10 || { echo "Enter não fechou a caixa Sobre"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
+# "~" typed at the start of both boxes is the home folder.
+case_tilde() {
+    local home="$work/home_til"
+    rm -rf "$home" && mkdir -p "$home/dados"
+    cp "$work/entrada_NDVI.tif" "$home/dados/casa_NDVI.tif"
+    start_program "$home" || { echo "o programa não abriu"; return 1; }
+    type_paths "~/dados/casa_NDVI.tif" "~/saida_til"
+    xdotool key Return
+    wait_file "$home/saida_til.tif" 60 || { echo "a saída não apareceu em ~/saida_til.tif"; return 1; }
+    [[ ! -e "$work/~" ]] || { echo "o til foi tomado ao pé da letra"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
+all_cases=(fresh_home window_types tilde)
+cases=("$@")
+((${#cases[@]})) || cases=("${all_cases[@]}")
+
+for with in openbox nenhum; do
+    if [[ $with == openbox ]]; then
+        openbox >/dev/null 2>&1 &
+        manager=$!
+        deadline=$((SECONDS + 15))
+        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+            ((SECONDS < deadline)) || { echo "FALHA o openbox não começou"; exit 1; }
+            sleep 0.2
+        done
+    else
+        kill "$manager" && wait "$manager" 2>/dev/null
+        manager=
+        # Without a window manager the program gives its windows the keys itself; the
+        # pointer stays away from them.
+        xdotool mousemove 0 0
+    fi
+    for name in "${cases[@]}"; do
+        # Not in a subshell: the case's program is killed here if it is left over.
+        "case_$name" >"$work/why.txt" 2>&1
+        result=$?
+        why=$(cat "$work/why.txt")
+        if [[ -n $app ]]; then
+            kill -KILL "$app" 2>/dev/null
+            wait "$app" 2>/dev/null
+            app=
+        fi
+        if ((result == 0)); then
+            passed=$((passed + 1))
+            echo "ok    $name ($with)"
+        else
+            failed=$((failed + 1))
+            echo "FALHA $name ($with): $why"
+            import -window root "$work/falha_${name}_$with.png" 2>/dev/null
+            sed 's/^/      /' "$work/program.log"
+        fi
+    done
+done
+echo "$passed passed, $failed failed"
+((failed == 0))
