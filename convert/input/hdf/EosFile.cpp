@@ -1,0 +1,104 @@
+#include "EosFile.h"
+#include "HdfEos.h"
+
+#include "HdfLock.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// HDF-EOS parses the structure metadata into fixed buffers of a few hundred bytes, one
+// "name=value" line at a time: a longer line, which no writer of the library produces,
+// would overrun them. Such a file is refused before the library parses it.
+constexpr std::size_t kLongestMetadataLine = 256;
+// Large enough for any real granule (MODIS writes one or two chunks of 32000 bytes).
+constexpr int kMostMetadataChunks = 64;
+
+bool LinesAreShort(const std::string& text)
+{
+    std::size_t lineLength = 0;
+    for (char c : text) {
+        lineLength = (c == '\n') ? 0 : lineLength + 1;
+        if (lineLength >= kLongestMetadataLine)
+            return false;
+    }
+    return true;
+}
+
+// The length of StructMetadata.0, .1, ... taken together, or 0 when a chunk is missing,
+// not text, or unsafe for the library.
+std::size_t CheckedMetadataLength(const char* path)
+{
+    std::int32_t sd = SDstart(path, DFACC_READ);
+    if (sd == FAIL)
+        return 0;
+    std::size_t total = 0;
+    for (int chunk = 0; chunk < kMostMetadataChunks; ++chunk) {
+        std::string name = "StructMetadata." + std::to_string(chunk);
+        std::int32_t index = SDfindattr(sd, name.c_str());
+        if (index == FAIL)
+            break;
+        char attributeName[H4_MAX_NC_NAME + 1] = {};
+        std::int32_t type = 0, count = 0;
+        if (SDattrinfo(sd, index, attributeName, &type, &count) == FAIL ||
+            (type != DFNT_CHAR8 && type != DFNT_UCHAR8) || count <= 0) {
+            total = 0;
+            break;
+        }
+        std::string text(static_cast<std::size_t>(count), '\0');
+        bool read = SDreadattr(sd, index, text.data()) != FAIL;
+        text.resize(std::strlen(text.c_str())); // writers pad chunks with zeros
+        if (!read || !LinesAreShort(text)) {
+            total = 0;
+            break;
+        }
+        total += text.size();
+    }
+    SDend(sd);
+    return total;
+}
+
+bool IsRegularFile(const char* path)
+{
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+bool EosFile::Open(const char* path)
+{
+    // A FIFO or a device could block the job forever.
+    if (!IsRegularFile(path) || Hishdf(path) != TRUE)
+        return false;
+    m_metadataLength = CheckedMetadataLength(path);
+    if (m_metadataLength == 0)
+        return false;
+    m_file = GDopen(const_cast<char*>(path), DFACC_READ);
+    if (m_file == FAIL)
+        return false;
+    std::int32_t hdf = -1;
+    if (EHidinfo(m_file, &hdf, &m_scientificData) == FAIL)
+        return false;
+    return true;
+}
+
+EosFile::~EosFile()
+{
+    if (m_file == FAIL)
+        return;
+    auto lock = LockHdf();
+    GDclose(m_file);
+}
+
+EosGridHandle::EosGridHandle(const EosFile& file, const char* gridName)
+    : m_grid(GDattach(file.Id(), const_cast<char*>(gridName)))
+{}
+
+EosGridHandle::~EosGridHandle()
+{
+    if (m_grid != FAIL)
+        GDdetach(m_grid);
+}

@@ -1,0 +1,43 @@
+// One HDF-EOS2 granule open for reading through HDF-EOS's grid interface, and the HDF4
+// scientific-data interface beneath it. Every member is called holding LockHdf().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class EosFile {
+public:
+    EosFile() = default;
+    ~EosFile(); // takes the lock itself
+    EosFile(const EosFile&) = delete;
+    EosFile& operator=(const EosFile&) = delete;
+
+    // False for anything but a regular HDF4 file whose structure metadata HDF-EOS can take
+    // safely (see the checks in EosFile.cpp).
+    bool Open(const char* path);
+
+    std::int32_t Id() const { return m_file; }
+    std::int32_t ScientificData() const { return m_scientificData; }
+    // The length of the structure metadata: no name, list or dimension the library copies
+    // out of it is longer, which sizes the buffers it copies into.
+    std::size_t MetadataLength() const { return m_metadataLength; }
+
+private:
+    std::int32_t m_file = -1;
+    std::int32_t m_scientificData = -1;
+    std::size_t m_metadataLength = 0;
+};
+
+// A grid of the open granule, detached when it goes; called holding the lock as well.
+class EosGridHandle {
+public:
+    EosGridHandle(const EosFile& file, const char* gridName);
+    ~EosGridHandle();
+    EosGridHandle(const EosGridHandle&) = delete;
+    EosGridHandle& operator=(const EosGridHandle&) = delete;
+    std::int32_t Id() const { return m_grid; }
+    explicit operator bool() const { return m_grid != -1; }
+
+private:
+    std::int32_t m_grid = -1;
+};

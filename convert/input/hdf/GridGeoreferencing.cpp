@@ -1,0 +1,107 @@
+#include "GridGeoreferencing.h"
+
+#include <geotiffio.h>
+#include <geovalues.h>
+#include <xtiffio.h>
+
+#include <cmath>
+
+namespace {
+
+// GCTP's spheroid codes for a geographic grid, and the EPSG ellipsoids they are.
+struct Spheroid {
+    std::int32_t gctpCode;
+    int epsgEllipsoid;
+};
+constexpr Spheroid kSpheroids[] = {
+    {0, Ellipse_Clarke_1866}, // also what HDF-EOS reports for every geographic grid
+    {8, Ellipse_GRS_1980},
+    {12, Ellipse_WGS_84},
+};
+
+bool SetModelTags(GridGeoreferencing& out, double left, double top, double right, double bottom, const EosGrid& grid)
+{
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom) ||
+        !(right > left) || !(top > bottom) || grid.width == 0 || grid.height == 0)
+        return false;
+    out.tiepoint = {0, 0, 0, left, top, 0};
+    out.pixelScale = {(right - left) / grid.width, (top - bottom) / grid.height, 0};
+    return out.pixelScale[0] > 0 && out.pixelScale[1] > 0;
+}
+
+} // namespace
+
+std::optional<GridGeoreferencing> DescribeGridGeoreferencing(const EosGrid& grid)
+{
+    if (grid.origin != kOriginUpperLeft)
+        return std::nullopt;
+    GridGeoreferencing out;
+    if (grid.projection == kGctpSinusoidal) {
+        const auto& parameters = grid.projectionParameters;
+        // GCTP's sinusoidal is defined on a sphere, of the radius the first parameter gives.
+        if (!(parameters[0] > 0) || !std::isfinite(parameters[0]))
+            return std::nullopt;
+        out.radius = parameters[0];
+        out.centralMeridian = PackedDmsToDegrees(parameters[4]);
+        out.falseEasting = parameters[6];
+        out.falseNorthing = parameters[7];
+        if (!std::isfinite(out.centralMeridian) || !std::isfinite(out.falseEasting) ||
+            !std::isfinite(out.falseNorthing))
+            return std::nullopt;
+        if (!SetModelTags(out, grid.upperLeft[0], grid.upperLeft[1], grid.lowerRight[0], grid.lowerRight[1], grid))
+            return std::nullopt;
+        return out;
+    }
+    if (grid.projection == kGctpGeographic) {
+        out.geographic = true;
+        for (const Spheroid& spheroid : kSpheroids)
+            if (spheroid.gctpCode == grid.sphere)
+                out.ellipsoid = spheroid.epsgEllipsoid;
+        if (out.ellipsoid == 0)
+            return std::nullopt;
+        if (!SetModelTags(out, PackedDmsToDegrees(grid.upperLeft[0]), PackedDmsToDegrees(grid.upperLeft[1]),
+                          PackedDmsToDegrees(grid.lowerRight[0]), PackedDmsToDegrees(grid.lowerRight[1]), grid))
+            return std::nullopt;
+        return out;
+    }
+    return std::nullopt;
+}
+
+bool WriteGridGeoreferencing(TIFF* output, const GridGeoreferencing& georeferencing)
+{
+    GTIF* keys = GTIFNew(output);
+    if (!keys)
+        return false;
+    TIFFSetField(output, TIFFTAG_GEOTIEPOINTS, 6, georeferencing.tiepoint.data());
+    TIFFSetField(output, TIFFTAG_GEOPIXELSCALE, 3, georeferencing.pixelScale.data());
+    GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
+    if (georeferencing.geographic) {
+        GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeGeographic);
+        if (georeferencing.ellipsoid == Ellipse_WGS_84) {
+            GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, GCS_WGS_84);
+        } else {
+            GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
+            GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
+            GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, georeferencing.ellipsoid);
+        }
+        GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
+    } else {
+        GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
+        GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
+        GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, georeferencing.radius);
+        GTIFKeySet(keys, GeogSemiMinorAxisGeoKey, TYPE_DOUBLE, 1, georeferencing.radius);
+        GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
+        GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
+        GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, georeferencing.falseEasting);
+        GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, georeferencing.falseNorthing);
+        GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, georeferencing.centralMeridian);
+    }
+    bool written = GTIFWriteKeys(keys) != 0;
+    GTIFFree(keys);
+    return written;
+}

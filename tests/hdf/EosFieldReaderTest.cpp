@@ -1,0 +1,258 @@
+// The granule's listing and the field reader: which fields convert, what is refused and why,
+// and the samples exactly as written, whatever the storage.
+#include "EosFieldReader.h"
+#include "EosGranule.h"
+#include "TestFiles.h"
+#include "TestGranule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::vector<double> ReadAll(EosFieldReader& reader)
+{
+    std::vector<std::int16_t> samples(std::size_t{reader.Width()} * reader.Height());
+    // In blocks of the reader's choice, as the job reads.
+    for (std::uint32_t row = 0; row < reader.Height(); row += reader.BlockRows()) {
+        std::uint32_t rows = std::min(reader.BlockRows(), reader.Height() - row);
+        EXPECT_TRUE(reader.ReadRows(row, rows, samples.data() + std::size_t{row} * reader.Width()));
+    }
+    return std::vector<double>(samples.begin(), samples.end());
+}
+
+// The bits of an unsigned 16-bit sample read as signed.
+std::vector<double> AsSigned(const std::vector<double>& samples)
+{
+    std::vector<double> out;
+    for (double s : samples)
+        out.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(s)));
+    return out;
+}
+
+TEST(EosGranuleListing, GivesGridsFieldsTypesFillValuesAndRanges)
+{
+    TempFolder folder;
+    TestGranule granule = VegetationGranule(20, 10);
+    TestField byteField;
+    byteField.name = "250m 16 days pixel reliability";
+    byteField.type = HdfType::Int8;
+    byteField.fillValue = -1;
+    granule.grids[0].fields.push_back(byteField);
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
+
+    EosGranule listed;
+    ASSERT_EQ(ListGranule((folder / "g.hdf").c_str(), listed), GranuleStatus::Ok);
+    ASSERT_EQ(listed.grids.size(), 1u);
+    const EosGrid& grid = listed.grids[0];
+    EXPECT_EQ(grid.name, "MODIS_Grid_16DAY_250m_500m_VI");
+    EXPECT_EQ(grid.width, 20u);
+    EXPECT_EQ(grid.height, 10u);
+    EXPECT_EQ(grid.projection, kGctpSinusoidal);
+    ASSERT_EQ(grid.fields.size(), 3u);
+    EXPECT_EQ(grid.fields[0].name, "250m 16 days NDVI");
+    EXPECT_STREQ(NumberTypeName(grid.fields[0].numberType), "int16");
+    EXPECT_EQ(grid.fields[0].fillValue, -3000);
+    EXPECT_EQ(grid.fields[0].validRange, std::make_pair(-2000.0, 10000.0));
+    EXPECT_TRUE(grid.fields[0].convertible);
+    EXPECT_STREQ(NumberTypeName(grid.fields[1].numberType), "uint16");
+    EXPECT_EQ(grid.fields[1].fillValue, 65535);
+    EXPECT_TRUE(grid.fields[1].convertible);
+    EXPECT_STREQ(NumberTypeName(grid.fields[2].numberType), "int8");
+    EXPECT_EQ(grid.fields[2].fillValue, -1);
+    EXPECT_FALSE(grid.fields[2].validRange);
+    EXPECT_FALSE(grid.fields[2].convertible);
+}
+
+struct ReadCase {
+    const char* what;
+    TestField field;
+    std::uint32_t width = 20, height = 10;
+};
+
+class FieldSamples : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(FieldSamples, AreTheOnesWritten)
+{
+    const ReadCase& test = GetParam();
+    TempFolder folder;
+    TestGranule granule;
+    granule.grids[0].width = test.width;
+    granule.grids[0].height = test.height;
+    granule.grids[0].fields = {test.field};
+    for (std::uint32_t i = 0; i < test.width * test.height; ++i)
+        granule.grids[0].fields[0].samples.push_back(test.field.type == HdfType::UInt16 ? (i * 7919) % 65536
+                                                                                        : (i * 7919) % 65536 - 32768.0);
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
+
+    EosFieldReader reader;
+    ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), test.field.name), FieldOpenStatus::Ok);
+    EXPECT_EQ(reader.Width(), test.width);
+    EXPECT_EQ(reader.Height(), test.height);
+    if (test.field.tileRows) {
+        EXPECT_EQ(reader.BlockRows(), test.field.tileRows);
+    }
+    EXPECT_EQ(ReadAll(reader), AsSigned(granule.grids[0].fields[0].samples));
+}
+
+TestField Field(HdfType type, bool deflate, std::uint32_t tileRows = 0, std::uint32_t tileColumns = 0)
+{
+    TestField field;
+    field.name = "Sur Refl";
+    field.type = type;
+    field.deflate = deflate;
+    field.tileRows = tileRows;
+    field.tileColumns = tileColumns;
+    return field;
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, FieldSamples,
+                         testing::Values(ReadCase{"int16_deflate_whole", Field(HdfType::Int16, true)},
+                                         ReadCase{"uint16_uncompressed", Field(HdfType::UInt16, false)},
+                                         ReadCase{"int16_chunks_across_edges", Field(HdfType::Int16, true, 5, 4), 20,
+                                                  10},
+                                         ReadCase{"uint16_tall_blocks", Field(HdfType::UInt16, true), 3, 300000},
+                                         ReadCase{"int16_wide_rows", Field(HdfType::Int16, true), 70000, 3}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
+
+struct RefusalCase {
+    const char* what;
+    TestGranule granule;
+    std::string field;
+    FieldOpenStatus status;
+};
+
+TestGranule WithField(TestField field)
+{
+    TestGranule granule;
+    granule.grids[0].fields = {field};
+    return granule;
+}
+
+TestGranule WithGrid(TestGrid grid)
+{
+    TestGranule granule;
+    granule.grids = {grid};
+    return granule;
+}
+
+TestGranule Edited(TestGranule granule, std::string from, std::string to)
+{
+    granule.edits.emplace_back(std::move(from), std::move(to));
+    return granule;
+}
+
+TestGrid Projected(std::int32_t projection)
+{
+    TestGrid grid;
+    grid.projection = projection;
+    return grid;
+}
+
+TestGranule TwoGridsSharingAName()
+{
+    TestGranule granule;
+    granule.grids.push_back(TestGrid{});
+    granule.grids[1].name = "Outra grade";
+    return granule;
+}
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, EndInTheirStatusBeforeAnyRead)
+{
+    const RefusalCase& test = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", test.granule));
+    EosFieldReader reader;
+    EXPECT_EQ(reader.Open((folder / "g.hdf").c_str(), test.field), test.status);
+}
+
+std::vector<RefusalCase> RefusalCases()
+{
+    std::vector<RefusalCase> cases;
+    for (HdfType type :
+         {HdfType::Int8, HdfType::UInt8, HdfType::Int32, HdfType::UInt32, HdfType::Float32, HdfType::Float64})
+        cases.push_back({"type", WithField(Field(type, true)), "Sur Refl", FieldOpenStatus::FieldNotConvertible});
+    TestField banded = Field(HdfType::Int16, true);
+    banded.withBands = true;
+    cases.push_back({"three_dimensions", WithField(banded), "Sur Refl", FieldOpenStatus::FieldNotConvertible});
+    cases.push_back({"missing_field", TestGranule{}, "EVI", FieldOpenStatus::FieldNotFound});
+    cases.push_back({"name_in_two_grids", TwoGridsSharingAName(), "NDVI", FieldOpenStatus::FieldNotFound});
+    cases.push_back({"lambert_azimuthal", WithGrid(Projected(11)), "NDVI", FieldOpenStatus::ProjectionNotSupported});
+    cases.push_back({"utm", WithGrid(Projected(1)), "NDVI", FieldOpenStatus::ProjectionNotSupported});
+    TestGrid flipped;
+    flipped.lowerRight[1] = flipped.upperLeft[1] + 1000;
+    cases.push_back({"lower_right_above", WithGrid(flipped), "NDVI", FieldOpenStatus::ProjectionNotSupported});
+    TestGrid noRadius;
+    noRadius.projectionParameters[0] = 0;
+    cases.push_back({"sinusoidal_without_radius", WithGrid(noRadius), "NDVI", FieldOpenStatus::ProjectionNotSupported});
+    // The metadata says one thing and the data set holds another.
+    cases.push_back(
+        {"metadata_wider_than_data", Edited(TestGranule{}, "XDim=20", "XDim=21"), "NDVI", FieldOpenStatus::ReadFailed});
+    cases.push_back({"metadata_shorter_than_data", Edited(TestGranule{}, "YDim=10", "YDim=09"), "NDVI",
+                     FieldOpenStatus::ReadFailed});
+    TestGranule unsignedData = WithField(Field(HdfType::UInt16, true));
+    cases.push_back({"metadata_type_differs", Edited(unsignedData, "DFNT_UINT16", "DFNT_INT16\n"), "Sur Refl",
+                     FieldOpenStatus::ReadFailed});
+    cases.push_back({"zero_columns", Edited(TestGranule{}, "XDim=20", "XDim=00"), "NDVI", FieldOpenStatus::ReadFailed});
+    cases.push_back({"two_to_the_31_columns", Edited(TestGranule{}, "XDim=20\n", "XDim=2147483648\n"), "NDVI",
+                     FieldOpenStatus::ReadFailed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Granules, Refusals, testing::ValuesIn(RefusalCases()),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.what) + "_" + std::to_string(info.index);
+                         });
+
+TEST(EosFieldReader, TakesTheGridNameWhereTwoGridsShareAField)
+{
+    TempFolder folder;
+    TestGranule granule = TwoGridsSharingAName();
+    granule.grids[1].fields[0].samples.assign(200, 7);
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
+    EosFieldReader reader;
+    ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "Outra grade:NDVI"), FieldOpenStatus::Ok);
+    EXPECT_EQ(reader.Grid().name, "Outra grade");
+    EXPECT_EQ(ReadAll(reader), std::vector<double>(200, 7));
+}
+
+TEST(EosFieldReader, WithoutANameTakesTheFirstConvertibleField)
+{
+    TempFolder folder;
+    TestGranule granule;
+    granule.grids[0].fields = {Field(HdfType::UInt8, true), Field(HdfType::UInt16, true)};
+    granule.grids[0].fields[0].name = "QA bytes";
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
+    EosFieldReader reader;
+    ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), ""), FieldOpenStatus::Ok);
+    EXPECT_EQ(reader.Field().name, "Sur Refl");
+}
+
+TEST(EosFieldReader, RefusesFilesThatAreNoGranules)
+{
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileBytes(folder / "texto.hdf", "not an HDF file at all"));
+    EosFieldReader text;
+    EXPECT_EQ(text.Open((folder / "texto.hdf").c_str(), ""), FieldOpenStatus::NotAGranule);
+    EosFieldReader missing;
+    EXPECT_EQ(missing.Open((folder / "nada.hdf").c_str(), ""), FieldOpenStatus::NotAGranule);
+    EosFieldReader folderItself;
+    EXPECT_EQ(folderItself.Open(folder.Path().c_str(), ""), FieldOpenStatus::NotAGranule);
+}
+
+TEST(EosFieldReader, ReadsOutsideTheGridAreRefused)
+{
+    TempFolder folder;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", TestGranule{}));
+    EosFieldReader reader;
+    ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "NDVI"), FieldOpenStatus::Ok);
+    std::vector<std::int16_t> rows(20 * 11);
+    EXPECT_FALSE(reader.ReadRows(5, 6, rows.data()));
+    EXPECT_FALSE(reader.ReadRows(11, 0, rows.data()));
+    EXPECT_TRUE(reader.ReadRows(9, 1, rows.data()));
+}
+
+} // namespace
