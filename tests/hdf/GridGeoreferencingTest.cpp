@@ -11,7 +11,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -144,21 +145,28 @@ struct StatedCorners {
     int columns = 0, rows = 0;
 };
 
+// The number after the first occurrence of key, and the one after the comma that follows it.
+std::pair<double, double> NumbersAfter(const std::string& text, const std::string& key)
+{
+    std::size_t at = text.find(key);
+    if (at == std::string::npos)
+        return {NAN, NAN};
+    char* end = nullptr;
+    double first = std::strtod(text.c_str() + at + key.size(), &end);
+    double second = *end == ',' ? std::strtod(end + 1, nullptr) : NAN;
+    return {first, second};
+}
+
 StatedCorners CornersInMetadata(const std::string& path)
 {
     std::string bytes = ReadFileBytes(path);
-    std::smatch match;
+    // The current metadata, not the one the subset was cut from ("OldStructMetadata").
+    bytes = bytes.substr(bytes.find("GridStructure"));
     StatedCorners corners;
-    std::regex pattern(R"(XDim=(\d+)\s+YDim=(\d+)\s+UpperLeftPointMtrs=\(([-\d.]+),([-\d.]+)\)\s+)"
-                       R"(LowerRightMtrs=\(([-\d.]+),([-\d.]+)\))");
-    if (std::regex_search(bytes, match, pattern)) {
-        corners.columns = std::stoi(match[1]);
-        corners.rows = std::stoi(match[2]);
-        corners.left = std::stod(match[3]);
-        corners.top = std::stod(match[4]);
-        corners.right = std::stod(match[5]);
-        corners.bottom = std::stod(match[6]);
-    }
+    corners.columns = static_cast<int>(NumbersAfter(bytes, "XDim=").first);
+    corners.rows = static_cast<int>(NumbersAfter(bytes, "YDim=").first);
+    std::tie(corners.left, corners.top) = NumbersAfter(bytes, "UpperLeftPointMtrs=(");
+    std::tie(corners.right, corners.bottom) = NumbersAfter(bytes, "LowerRightMtrs=(");
     return corners;
 }
 
