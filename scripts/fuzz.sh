@@ -67,7 +67,7 @@ else
 fi
 grep -E '^#[0-9]+' "$dir/fuzz.log" | tail -1 || true
 if [[ $status -ne 0 ]] || [[ -n $(ls -A "$findings") ]]; then
-    grep -E 'pardovex-fuzz:|ERROR: |SUMMARY: ' "$dir/fuzz.log" | head -20 || true
+    grep -m 20 -E 'pardovex-fuzz:|ERROR: |SUMMARY: ' "$dir/fuzz.log" || true
     echo "fuzzing found a fault; the input is in $findings (status $status)"
     ls -l "$findings"
     exit 1

@@ -222,9 +222,9 @@ env --default-signal "$batch" -j1 -o "$work/cano/saida" "$work/cano/d/"{a,b,c}.t
 status=$?
 exec 4>&-
 # And as a user meets it; whether head has gone before the second line is written or not,
-# the end is the same.
+# the end is the same. The pipeline's own status is not looked at.
 env --default-signal "$batch" -j1 -o "$work/cano/saida-head" "$work/cano/d/"{a,b,c}.tif 2> "$work/err-head.txt" |
-    head -1 > /dev/null
+    head -1 > /dev/null # check-pipelines: allow
 head_status=${PIPESTATUS[0]}
 for case in "saida $status err.txt" "saida-head $head_status err-head.txt"; do
     read -r folder case_status err <<< "$case"
