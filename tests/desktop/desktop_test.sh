@@ -10,14 +10,15 @@
 set -euo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in xvfb-run xdotool import tiffinfo openbox python3; do
+    for tool in Xvfb xdotool xprop import tiffinfo openbox python3; do
         command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
     # -noreset: otherwise the server resets whenever its last client leaves, and a program
     # started at that moment cannot connect.
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
 fi
+source "$(dirname "$0")/../support/x_waits.sh"
 
 program=$1
 sample=$2
@@ -41,11 +42,7 @@ trap cleanup EXIT
 openbox >/dev/null 2>&1 &
 openbox_pid=$!
 pids+=($openbox_pid)
-deadline=$((SECONDS + 15))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    ((SECONDS < deadline)) || { echo "FALHOU: o openbox não começou"; exit 1; }
-    sleep 0.2
-done
+wait_window_manager 15 || { echo "FALHOU: o openbox não começou"; exit 1; }
 
 fail() {
     echo "FALHOU: $*"
@@ -53,30 +50,11 @@ fail() {
     exit 1
 }
 
-wait_window() { # name pattern (ASCII), seconds
-    local deadline=$((SECONDS + $2))
-    while ((SECONDS < deadline)); do
-        if xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then return 0; fi
-        sleep 0.2
-    done
-    return 1
-}
-
-wait_no_window() { # name pattern (ASCII), seconds
-    local deadline=$((SECONDS + $2))
-    while ((SECONDS < deadline)); do
-        if ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then return 0; fi
-        sleep 0.2
-    done
-    return 1
-}
-
-wait_active() { # window id: keys go where the window manager put the focus
-    local deadline=$((SECONDS + 15))
-    until [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
+# Window names are ASCII patterns.
+has_8_bits() { # path: tiffinfo reports 8 bits per sample
+    local info
+    info=$(tiffinfo "$1" 2>/dev/null) || return 1
+    [[ $info == *"Bits/Sample: 8"* ]]
 }
 
 wait_exit() { # pid, what: the program ends within 20 s
@@ -90,14 +68,15 @@ wait_exit() { # pid, what: the program ends within 20 s
     ((status == 0)) || fail "o programa terminou com o código $status"
 }
 
-wait_output() { # path: a complete 8-bit TIFF appears there
+wait_output() { # path: a complete 8-bit TIFF appears there, and the dialog takes keys again
     local deadline=$((SECONDS + 60))
     until [[ -s $1 ]] && tiffinfo "$1" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || fail "a saída $1 não apareceu"
         kill -0 "$app" 2>/dev/null || fail "o programa terminou durante a conversão"
-        sleep 0.3
+        sleep 0.1
     done
-    tiffinfo "$1" 2>/dev/null | grep -q "Bits/Sample: 8" || fail "a saída $1 não tem 8 bits por amostra"
+    has_8_bits "$1" || fail "a saída $1 não tem 8 bits por amostra"
+    wait_ready "$app" "$window" || fail "o diálogo não voltou a aceitar teclas depois da conversão"
 }
 
 # Presses a chooser button (focus on it), types each text into the chooser's name box, which
@@ -107,8 +86,8 @@ choose() { # screenshot name, typed text...
     xdotool key Return
     wait_window "^Abrir$" 15 || fail "o seletor de arquivos não abriu"
     local chooser
-    chooser=$(xdotool search --onlyvisible --name "^Abrir$" | head -1)
-    wait_active "$chooser" || fail "o seletor não recebeu o foco"
+    chooser=$(window_id "^Abrir$")
+    wait_ready "$app" "$chooser" || fail "o seletor não recebeu o foco"
     # Some text first, then Ctrl+A and the name over it: nothing of the first may remain.
     xdotool type --delay 30 "lixo"
     xdotool key ctrl+a
@@ -123,7 +102,7 @@ choose() { # screenshot name, typed text...
     import -window root "$work/$shot.png"
     xdotool key Return
     wait_no_window "^Abrir$" 15 || fail "Enter não fechou o seletor ($1)"
-    wait_active "$window" || fail "o diálogo não recebeu o foco de volta"
+    wait_ready "$app" "$window" || fail "o diálogo não recebeu o foco de volta"
 }
 
 # "~" in the choosers is this folder; relative paths start in the work folder.
@@ -140,9 +119,8 @@ start_program() { # log name
 start_program program
 pids+=($app)
 wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu"
-sleep 1
-window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
-wait_active "$window" || fail "a janela principal não recebeu o foco"
+window=$(window_id "Converter MODIS Geotiff16")
+wait_ready "$app" "$window" || fail "a janela principal não recebeu o foco"
 import -window root "$work/start.png"
 
 # "Converter" with both paths empty: "Erro no arquivo", and the keys come back to it.
@@ -150,7 +128,7 @@ xdotool key Return
 wait_window "^Pardovex$" 10 || fail "Converter sem caminhos não mostrou \"Erro no arquivo\""
 xdotool key Return
 wait_no_window "^Pardovex$" 10 || fail "Enter não fechou a mensagem"
-wait_active "$window" || fail "o diálogo não recebeu o foco de volta depois da mensagem"
+wait_ready "$app" "$window" || fail "o diálogo não recebeu o foco de volta depois da mensagem"
 
 # The focus starts on "Converter"; the template order is Converter, Terminar, the two
 # choosers, the input box, the output box, Sobre.
@@ -166,27 +144,20 @@ has_letters() { [[ $1 == *"${2:0:1}"* && $1 == *"${2:1:1}"* && $1 == *"${2:2:1}"
 output="$output_typed.tif"
 if has_letters "$output_typed" tif || has_letters "$output_typed" TIF; then output=$output_typed; fi
 
-deadline=$((SECONDS + 60))
-until [[ -s $output ]] && tiffinfo "$output" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "a saída $output não apareceu"
-    kill -0 "$app" 2>/dev/null || fail "o programa terminou durante a conversão"
-    sleep 0.3
-done
-sleep 1
-tiffinfo "$output" 2>/dev/null | grep -q "Bits/Sample: 8" || fail "a saída não tem 8 bits por amostra"
-tiffinfo "$output" 2>/dev/null | grep -q "Image Width: 1200 Image Length: 1200" || fail "a saída não tem o tamanho da entrada"
+wait_output "$output"
+info=$(tiffinfo "$output" 2>/dev/null) || true
+[[ $info == *"Image Width: 1200 Image Length: 1200"* ]] || fail "a saída não tem o tamanho da entrada"
 import -frame -window "$window" "$work/Pardovex.png"
 
 # Shift+Tab from "Converter" reaches "Sobre"; Enter presses it.
 xdotool key shift+Tab
 xdotool key Return
 wait_window "About Pardovex" 10 || fail "a caixa Sobre não abriu"
-sleep 0.5
+wait_ready "$app" "$(window_id "About Pardovex")" || fail "a caixa Sobre não recebeu o foco"
 import -window root "$work/about.png"
 xdotool key Return
-sleep 1
-xdotool search --onlyvisible --name "About Pardovex" >/dev/null 2>&1 && fail "OK não fechou a caixa Sobre"
-kill -0 "$app" 2>/dev/null || fail "fechar a caixa Sobre terminou o programa"
+wait_no_window "About Pardovex" 10 || fail "OK não fechou a caixa Sobre"
+wait_ready "$app" "$window" || fail "o diálogo não recebeu o foco de volta depois da caixa Sobre"
 
 # The choosers: each opens in the folder of the last file chosen and takes a full path,
 # a "~" path or a name relative to the folder it shows; the output gets ".tif".
@@ -245,11 +216,20 @@ while :; do
     sleep 0.2
 done
 import -window root "$work/moving.png"
-xdotool click 1
-sleep 0.5
+# The click ends the move: the pointer's next step leaves the window where it was. openbox
+# handles its events in order, so once it has acted on a later request (one more desktop)
+# it has seen the click and the step.
+xdotool click 1 mousemove_relative 40 40
+desktops=$(xdotool get_num_desktops)
+xdotool set_num_desktops $((desktops + 1))
+deadline=$((SECONDS + 10))
+until [[ $(xdotool get_num_desktops) == $((desktops + 1)) ]]; do
+    ((SECONDS < deadline)) || fail "o openbox não respondeu depois do clique"
+    sleep 0.1
+done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 ((X == start_x + 100 && Y == start_y + 60)) || fail "o clique não deixou a janela onde estava ($X,$Y)"
-wait_active "$window" || fail "a janela perdeu o foco depois de mover"
+wait_ready "$app" "$window" || fail "a janela perdeu o foco depois de mover"
 
 xdotool key Escape
 wait_exit "$app" "Esc"
@@ -264,15 +244,16 @@ xdotool mousemove 0 0
 
 start_program program_error
 wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu sem gerenciador"
-sleep 1
+window=$(window_id "Converter MODIS Geotiff16")
+wait_ready "$app" "$window" || fail "a janela principal não recebeu o foco sem gerenciador"
 xdotool key Return
 wait_window "^Pardovex$" 10 || fail "Converter sem caminhos não mostrou \"Erro no arquivo\""
 import -window root "$work/error_box.png"
 xdotool key Return
 wait_no_window "^Pardovex$" 10 || fail "Enter não fechou a mensagem"
+wait_ready "$app" "$window" || fail "o diálogo não recebeu o foco de volta sem gerenciador"
 # No manager to hand the move to: "Mover" moves the window with the arrow keys, 8 pixels a
 # step, until Enter.
-window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 start_x=$X
 start_y=$Y
@@ -300,14 +281,21 @@ wait_exit "$app" "Esc depois da mensagem"
 
 start_program program_about
 wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abriu sem gerenciador"
-sleep 1
+window=$(window_id "Converter MODIS Geotiff16")
+wait_ready "$app" "$window" || fail "a janela principal não recebeu o foco sem gerenciador"
 xdotool key shift+Tab Return
 wait_window "About Pardovex" 10 || fail "a caixa Sobre não abriu sem gerenciador"
-sleep 0.5
-about=$(xdotool search --onlyvisible --name "About Pardovex" | head -1)
-import -depth 8 -window "$about" "$work/about_client.ppm"
+about=$(window_id "About Pardovex")
+wait_ready "$app" "$about" || fail "a caixa Sobre não recebeu o foco sem gerenciador"
+# The box has drawn itself once the server has its drawing: measured until it matches, or
+# the last measurement's complaint after 10 s.
+deadline=$((SECONDS + 10))
+until import -depth 8 -window "$about" "$work/about_client.ppm" &&
+    layout=$(python3 "$(dirname "$0")/about_layout.py" "$work/about_client.ppm"); do
+    ((SECONDS < deadline)) || fail "a caixa Sobre não segue o modelo: $layout"
+    sleep 0.2
+done
 import -window "$about" "$work/about_client.png"
-python3 "$(dirname "$0")/about_layout.py" "$work/about_client.ppm" || fail "a caixa Sobre não segue o modelo"
 xdotool key Return
 wait_no_window "About Pardovex" 10 || fail "Enter não fechou a caixa Sobre"
 xdotool key Escape

@@ -7,13 +7,14 @@
 set -uo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in xvfb-run xdotool; do
+    for tool in Xvfb xdotool xprop; do
         command -v "$tool" > /dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
     # -noreset: see desktop_test.sh.
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
 fi
+source "$(dirname "$0")/../support/x_waits.sh"
 
 program=$1
 make_large=$2
@@ -33,19 +34,11 @@ trap '[[ -n $app ]] && kill -KILL "$app" 2> /dev/null; [[ -n $manager ]] && kill
 if command -v openbox > /dev/null; then
     openbox > /dev/null 2>&1 &
     manager=$!
-    sleep 1
+    wait_window_manager 15 || { echo "FALHA: o openbox não começou"; exit 1; }
 fi
 
 pass() { passed=$((passed + 1)); echo "ok    $1"; }
 fail() { failed=$((failed + 1)); echo "FALHA $1: $2"; }
-
-wait_window() { # name pattern, seconds
-    local deadline=$((SECONDS + $2))
-    until xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
 
 temporary() { find "$work" -maxdepth 1 -name '.pardovex-tmp-*' -size +1M; }
 
@@ -59,20 +52,9 @@ convert_and_signal() {
     env --default-signal "$program" > "$work/program.log" 2>&1 &
     app=$!
     wait_window "Converter MODIS Geotiff16" 30 || { echo 254; return; }
-    sleep 1
     local window
-    window=$(xdotool search --onlyvisible --name "Converter MODIS Geotiff16" | head -1)
-    if [[ -n $manager ]]; then
-        local deadline=$((SECONDS + 15))
-        until [[ $(xdotool getactivewindow 2> /dev/null) == "$window" ]]; do
-            ((SECONDS < deadline)) || { echo 254; return; }
-            sleep 0.2
-        done
-    else
-        # Without a window manager the focus follows the pointer.
-        xdotool mousemove --window "$window" 20 20
-        sleep 0.3
-    fi
+    window=$(window_id "Converter MODIS Geotiff16")
+    wait_ready "$app" "$window" || { echo 254; return; }
     xdotool key --delay 100 Tab Tab Tab Tab
     xdotool type --delay 30 "$input"
     xdotool key Tab

@@ -1,0 +1,55 @@
+# Waits for what a test under X needs before it acts: a window shown or gone, the window
+# manager up, a program ready for keys. Each polls its condition until a deadline in
+# seconds; none waits a fixed time. Sourced by the real-window tests.
+
+window_id() { # name pattern: the first visible window with that name, or nothing
+    local ids
+    ids=$(xdotool search --onlyvisible --name "$1" 2>/dev/null) || true
+    printf '%s' "${ids%%$'\n'*}"
+}
+
+wait_window() { # name pattern, seconds
+    local deadline=$((SECONDS + $2))
+    until [[ -n $(window_id "$1") ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+wait_no_window() { # name pattern, seconds
+    local deadline=$((SECONDS + $2))
+    until [[ -z $(window_id "$1") ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+wait_window_manager() { # seconds: the manager names its check window on the root window
+    local deadline=$((SECONDS + $1)) check
+    while :; do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || true
+        [[ $check == *"window id"* ]] && return 0
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# The FLTK program waits for input in its event loop: its main thread sleeps in select()
+# (pselect6 or select on x86-64), which it calls nowhere else; the X library's replies and the
+# conversion's threads sleep in poll() and futexes. Input that reaches it before then, during
+# a conversion, is thrown away.
+in_event_loop() { # pid
+    local call rest
+    read -r call rest <"/proc/$1/syscall" 2>/dev/null || return 1
+    [[ $call == 270 || $call == 23 ]]
+}
+
+wait_ready() { # pid, window id: the keyboard focus is on the window and the program waits for input
+    local deadline=$((SECONDS + ${3:-15})) focus
+    while :; do
+        focus=$(xdotool getwindowfocus 2>/dev/null) || true
+        [[ $focus == "$2" ]] && in_event_loop "$1" && return 0
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
