@@ -35,9 +35,32 @@ def shell_scripts():
 
 
 def code_of(line):
-    """The line without single-quoted texts and its comment."""
-    line = re.sub(r"'[^']*'", "''", line)
-    return re.sub(r"(^|\s)#.*", "", line)
+    """The line without its comment and its quoted texts, but for those that run a command."""
+    out = []
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if c == "\\":
+            out.append(line[i:i + 2])
+            i += 2
+        elif c == "'":
+            close = line.find("'", i + 1)
+            close = len(line) if close < 0 else close
+            out.append("''")
+            i = close + 1
+        elif c == '"':
+            j = i + 1
+            while j < len(line) and line[j] != '"':
+                j += 2 if line[j] == "\\" else 1
+            text = line[i:j + 1]
+            out.append(text if "$(" in text or "`" in text else '""')
+            i = j + 1
+        elif c == "#" and (i == 0 or line[i - 1].isspace()):
+            break
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
 
 
 def offences(path):

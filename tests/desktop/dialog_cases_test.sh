@@ -7,13 +7,14 @@
 set -uo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in xvfb-run xdotool xprop tiffinfo openbox; do
+    for tool in Xvfb xdotool xprop tiffinfo openbox; do
         command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
     # -noreset: see desktop_test.sh.
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$@"
+    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
 fi
+source "$(dirname "$0")/../support/x_waits.sh"
 
 program=$1
 sample=$2
@@ -29,27 +30,12 @@ passed=0 failed=0
 app= manager=
 trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null' EXIT
 
-wait_window() { # name pattern (ASCII), seconds
-    local deadline=$((SECONDS + $2))
-    until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
-
-wait_no_window() { # name pattern (ASCII), seconds
-    local deadline=$((SECONDS + $2))
-    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
-
 # The client window of that name: the one with the program's size hints.
 window_of() { # name pattern
-    local id
+    local id hints
     for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null | grep -q "minimum size" && { echo "$id"; return 0; }
+        hints=$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null) || continue
+        [[ $hints == *"minimum size"* ]] && { echo "$id"; return 0; }
     done
     return 1
 }
@@ -68,7 +54,8 @@ wait_exit() { # seconds: the program ends by itself with status 0
 
 wait_file() { # path, seconds: a complete 8-bit TIFF appears there
     local deadline=$((SECONDS + $2))
-    until [[ -s $1 ]] && tiffinfo "$1" 2>/dev/null | grep -q "Bits/Sample: 8"; do
+    local info
+    until [[ -s $1 ]] && info=$(tiffinfo "$1" 2>/dev/null) && [[ $info == *"Bits/Sample: 8"* ]]; do
         ((SECONDS < deadline)) || return 1
         sleep 0.2
     done
@@ -81,15 +68,7 @@ start_program() { # home folder
     app=$!
     wait_window "Converter MODIS Geotiff16" 30 || return 1
     main=$(window_of "Converter MODIS Geotiff16") || return 1
-    local deadline=$((SECONDS + 15))
-    if [[ -n $manager ]]; then
-        until [[ $(xdotool getactivewindow 2>/dev/null) == "$main" ]]; do
-            ((SECONDS < deadline)) || return 1
-            sleep 0.2
-        done
-    fi
-    # The first keys reach a window that FLTK has mapped: one round trip through the server.
-    sleep 0.5
+    wait_ready "$app" "$main"
 }
 
 end_program() { # Esc ends the program; a program left over is killed
@@ -122,16 +101,16 @@ case_fresh_home() {
     start_program "$home" || { echo "o programa não abriu"; return 1; }
     xdotool key --delay 100 Tab Tab Return
     wait_window "^Abrir$" 15 || { echo "o seletor não abriu"; return 1; }
-    sleep 0.5
+    wait_ready "$app" "$(window_of "^Abrir$")" || { echo "o seletor não recebeu o foco"; return 1; }
     xdotool key Escape
     wait_no_window "^Abrir$" 15 || { echo "Esc não fechou o seletor"; return 1; }
-    sleep 0.5
+    wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
     # The focus is back on "Arquivo de entrada": Shift+Tab twice is "Converter".
     xdotool key --delay 100 shift+Tab shift+Tab
     type_paths "$work/entrada_NDVI.tif" "$work/saida_casa_vazia"
     xdotool key Return
     wait_file "$work/saida_casa_vazia.tif" 60 || { echo "a conversão não terminou"; return 1; }
-    sleep 0.5
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
     xdotool key shift+Tab Return
     wait_window "About Pardovex" 10 || { echo "a caixa Sobre não abriu"; return 1; }
     xdotool key Return
@@ -151,9 +130,11 @@ case_window_types() {
     min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
     max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
     [[ -n $min && $min == "$max" ]] || { echo "a janela principal não tem tamanho fixo ($min, $max)"; return 1; }
-    xprop -id "$main" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
-        { echo "a janela principal é do tipo diálogo"; return 1; }
-    if [[ -n $manager ]] && xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
+    local type actions
+    type=$(xprop -id "$main" _NET_WM_WINDOW_TYPE)
+    [[ $type == *_NET_WM_WINDOW_TYPE_DIALOG* ]] && { echo "a janela principal é do tipo diálogo"; return 1; }
+    actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+    if [[ -n $manager && $actions == *MAXIMIZE* ]]; then
         echo "o gerenciador permite maximizar a janela principal"
         return 1
     fi
@@ -161,15 +142,15 @@ case_window_types() {
     wait_window "^Pardovex$" 10 || { echo "a mensagem não abriu"; return 1; }
     local box
     box=$(window_of "^Pardovex$")
-    xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
-        { echo "a mensagem não é do tipo diálogo"; return 1; }
+    type=$(xprop -id "$box" _NET_WM_WINDOW_TYPE)
+    [[ $type == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || { echo "a mensagem não é do tipo diálogo"; return 1; }
     xdotool key Return
     wait_no_window "^Pardovex$" 10 || { echo "Enter não fechou a mensagem"; return 1; }
     xdotool key shift+Tab Return
     wait_window "About Pardovex" 10 || { echo "a caixa Sobre não abriu"; return 1; }
     box=$(window_of "About Pardovex")
-    xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
-        { echo "a caixa Sobre não é do tipo diálogo"; return 1; }
+    type=$(xprop -id "$box" _NET_WM_WINDOW_TYPE)
+    [[ $type == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || { echo "a caixa Sobre não é do tipo diálogo"; return 1; }
     xdotool key Return
     wait_no_window "About Pardovex" 10 || { echo "Enter não fechou a caixa Sobre"; return 1; }
     end_program || { echo "Esc não terminou o programa"; return 1; }
@@ -196,11 +177,7 @@ for with in openbox nenhum; do
     if [[ $with == openbox ]]; then
         openbox >/dev/null 2>&1 &
         manager=$!
-        deadline=$((SECONDS + 15))
-        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-            ((SECONDS < deadline)) || { echo "FALHA o openbox não começou"; exit 1; }
-            sleep 0.2
-        done
+        wait_window_manager 15 || { echo "FALHA o openbox não começou"; exit 1; }
     else
         kill "$manager" && wait "$manager" 2>/dev/null
         manager=

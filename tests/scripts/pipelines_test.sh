@@ -21,7 +21,7 @@ cases=(
     'here_string|0|set -euo pipefail\nout=$(ldd "$1")\ngrep -q libgeotiff.so <<<"$out"'
     'grep_c|0|set -euo pipefail\n(($(ldd "$1" | grep -c libgeotiff.so) > 0))'
     'or_then_head|0|set -euo pipefail\ntrue || head -1 file'
-    'in_quotes_and_comments|0|set -euo pipefail\necho '"'"'a | head'"'"'\n# ldd x | grep -q y'
+    'in_quotes_and_comments|0|set -euo pipefail\necho \x27a | head\x27 "b | grep -q c"\n# ldd x | grep -q y'
     'no_pipefail|0|set -eu\nldd "$1" | grep -q libgeotiff.so'
     'allowed|0|set -uo pipefail\nprogram | head -1 >/dev/null # check-pipelines: allow (its status is read apart)'
 )
