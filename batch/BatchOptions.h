@@ -1,7 +1,7 @@
 // The batch converter's command line.
 #pragma once
 
-#include "SampleMapping.h"
+#include "mapping/SampleMapping.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,8 @@
 #include "BatchRun.h"
 
 #include "Conversion.h"
-#include "PendingOutput.h"
-#include "SignalCleanup.h"
 #include "TerminalText.h"
+#include "output/SignalCleanup.h"
 
 #include <tiffio.h>
 
@@ -28,7 +27,7 @@ namespace {
 
 struct BatchItem {
     std::string input;
-    CString output;
+    std::string output;
     std::string refusal; // set when the item is refused before converting
     std::atomic<int> rowsDone{0};
     std::atomic<int> rows{0};
@@ -117,7 +116,7 @@ public:
                          ForTerminal(message).c_str());
         } else if (!m_quiet) {
             // A closed standard output fails here without ending the batch: its results are the files.
-            std::printf("%s -> %s\n", ForTerminal(item.input).c_str(), ForTerminal(item.output.Str()).c_str());
+            std::printf("%s -> %s\n", ForTerminal(item.input).c_str(), ForTerminal(item.output).c_str());
             std::fflush(stdout);
         }
     }
@@ -242,15 +241,13 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
         auto item = std::make_unique<BatchItem>();
         item->input = input;
         item->output = options.outputFolder.empty() ? options.output : options.outputFolder + "/" + FileNameOf(input);
-        CString completed = item->output;
-        CompleteOutputPath(completed);
-        FileKey output = KeyOf(completed.Str());
+        const std::string completed = CompleteOutputPath(item->output);
+        FileKey output = KeyOf(completed);
         auto sameAsInput = inputs.find(output);
         if (sameAsInput != inputs.end() && inputKeys[i] != output) {
-            item->refusal =
-                "a saída " + completed.Str() + " é o arquivo de entrada " + options.inputs[sameAsInput->second];
+            item->refusal = "a saída " + completed + " é o arquivo de entrada " + options.inputs[sameAsInput->second];
         } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
-            item->refusal = "a saída " + completed.Str() + " é a mesma de " + items[earlier->second]->input;
+            item->refusal = "a saída " + completed + " é a mesma de " + items[earlier->second]->input;
         }
         items.push_back(std::move(item));
     }
@@ -284,10 +281,14 @@ int RunBatch(const BatchOptions& options)
                 continue;
             }
             ItemProgress progress(item);
+            ConvertOptions itemOptions = convertOptions;
+            itemOptions.progress = &progress;
             item.running = true;
-            ConvertStatus status = RunConversion(item.input, item.output, progress, convertOptions);
+            ConvertResult result = Convert(item.input, item.output, itemOptions);
             item.running = false;
-            reporter.Done(item, status, StatusMessage(status));
+            if (!result.output.empty())
+                item.output = result.output;
+            reporter.Done(item, result.status, StatusMessage(result.status));
         }
     };
 

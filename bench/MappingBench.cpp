@@ -2,7 +2,7 @@
 // input bytes: once on one 4800-sample row that stays in the cache (the cost of the
 // arithmetic) and once over a whole 4800 x 4800 tile, row after row (the job's situation:
 // every row is new to the cache).
-#include "RowMapper.h"
+#include "mapping/RowMapper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,87 +1,48 @@
 #include "Conversion.h"
 
-#include "GeoKeyCheck.h"
-#include "Georeferencing.h"
-#include "ImageParameters.h"
 #include "Messages.h"
-#include "OutputFile.h"
-#include "PendingOutput.h"
-#include "RowMapper.h"
-#include "RowReader.h"
-#include "StripPipeline.h"
 #include "TiffHandle.h"
+#include "georef/Georeferencing.h"
+#include "input/InputRaster.h"
+#include "mapping/RowMapper.h"
+#include "output/OutputFile.h"
+#include "output/PendingOutput.h"
+#include "pipeline/StripPipeline.h"
 
-#include <geotiffio.h>
 #include <tiffio.h>
 #include <xtiffio.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
-// One 16-bit integer sample per pixel; unsigned samples are read as signed, which suits
-// quality layers, whose rule looks at low bits only.
-bool IsSupported(const ImageParameters& image)
-{
-    bool integer = image.sampleFormat == SAMPLEFORMAT_INT || image.sampleFormat == SAMPLEFORMAT_UINT ||
-                   image.sampleFormat == SAMPLEFORMAT_VOID;
-    return image.samplesPerPixel == 1 && image.bitsPerSample == 16 && integer;
-}
-
-bool HasUsableKeySet(TIFF* tiff)
-{
-    GTIF* keys = NewKeySet(tiff);
-    if (!keys)
-        return false;
-    GTIFFree(keys);
-    return true;
-}
-
-// The input's compression where the library can write it losslessly for 8-bit samples;
-// otherwise (a decoder without an encoder, a lossy or special-purpose scheme) none, so that
-// the output holds exactly the mapped values.
-std::uint16_t OutputCompression(std::uint16_t inputCompression)
-{
-    switch (inputCompression) {
-    case COMPRESSION_LZW:
-    case COMPRESSION_PACKBITS:
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
-    case COMPRESSION_LZMA:
-    case COMPRESSION_ZSTD:
-        return TIFFIsCODECConfigured(inputCompression) ? inputCompression : COMPRESSION_NONE;
-    default:
-        return COMPRESSION_NONE;
-    }
-}
-
 // A classic TIFF ends at 4 GiB; past a conservative estimate of the output's size (codecs
 // can expand incompressible data by half) the output is a BigTIFF.
-const char* OutputOpenMode(const ImageParameters& image, std::uint16_t compression)
+const char* OutputOpenMode(const InputRaster& input, std::uint16_t compression)
 {
-    std::uint64_t bytes = std::uint64_t{image.width} * image.height;
+    std::uint64_t bytes = std::uint64_t{input.Width()} * input.Height();
     if (compression != COMPRESSION_NONE)
         bytes += bytes / 2;
     constexpr std::uint64_t kClassicLimit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 26);
     return bytes >= kClassicLimit ? "w8" : "w";
 }
 
-bool SetOutputTags(TIFF* output, const ImageParameters& image, std::uint16_t compression)
+bool SetOutputTags(TIFF* output, const InputRaster& input, const OutputLayout& layout)
 {
     BaselineTags tags;
-    tags.width = image.width;
-    tags.length = image.height;
-    tags.samplesPerPixel = image.samplesPerPixel;
-    tags.compression = compression;
-    tags.photometric = image.photometric;
+    tags.width = input.Width();
+    tags.length = input.Height();
+    tags.samplesPerPixel = layout.samplesPerPixel;
+    tags.compression = layout.compression;
+    tags.photometric = layout.photometric;
     if (!SetBaselineTags(output, tags))
         return false;
     // The library's default strip size needs the tags above.
-    std::uint32_t rowsPerStrip = image.hasRowsPerStrip ? image.rowsPerStrip : TIFFDefaultStripSize(output, 0);
+    std::uint32_t rowsPerStrip = layout.rowsPerStrip.value_or(TIFFDefaultStripSize(output, 0));
     return TIFFSetField(output, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) && TIFFSetField(output, TIFFTAG_SUBFILETYPE, 0);
 }
 
@@ -97,27 +58,37 @@ private:
     ConversionProgress& m_progress;
 };
 
-ConvertStatus ConvertRows(TIFF* input, TIFF* output, const ImageParameters& image, const RowMapper& mapping,
-                          ConversionProgress& progress)
+ConvertStatus ConvertRows(InputRaster& input, TIFF* output, const RowMapper& mapping, ConversionProgress& progress)
 {
-    // The reader first: it refuses absurd widths before the output row is asked for.
-    RowReader reader;
-    if (!reader.Open(input, image.width))
-        return ConvertStatus::OpenInputFailed;
-    std::unique_ptr<std::uint8_t[]> outputRow(new (std::nothrow) std::uint8_t[image.width ? image.width : 1]);
-    if (!outputRow)
-        return ConvertStatus::OpenInputFailed;
+    // The reader first: it refuses absurd widths before the rows are asked for.
+    if (!input.ReadRows(0, 0, nullptr))
+        return input.ReadFailure();
+    const std::uint32_t width = input.Width();
+    std::unique_ptr<std::int16_t[]> inputRow(new (std::nothrow) std::int16_t[width]);
+    std::unique_ptr<std::uint8_t[]> outputRow(new (std::nothrow) std::uint8_t[width]);
+    if (!inputRow || !outputRow)
+        return ConvertStatus::OutOfMemory;
 
-    for (std::uint32_t row = 0; row < image.height; ++row) {
-        const std::int16_t* inputRow = reader.ReadRow(row);
-        if (!inputRow)
-            return ConvertStatus::ReadFailed;
-        mapping.MapRow(inputRow, outputRow.get(), image.width);
+    for (std::uint32_t row = 0; row < input.Height(); ++row) {
+        if (progress.StopRequested())
+            return ConvertStatus::Stopped;
+        if (!input.ReadRows(row, 1, inputRow.get()))
+            return input.ReadFailure();
+        mapping.MapRow(inputRow.get(), outputRow.get(), width);
         if (TIFFWriteScanline(output, outputRow.get(), row, 0) < 0)
             return ConvertStatus::WriteFailed;
         progress.Row();
     }
     return ConvertStatus::Ok;
+}
+
+ConvertResult Failure(ConvertResult result, ConvertStatus status, const std::filesystem::path& file,
+                      int systemError = 0)
+{
+    result.status = status;
+    result.file = file;
+    result.systemError = systemError;
+    return result;
 }
 
 } // namespace
@@ -141,53 +112,57 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kReadError;
     case ConvertStatus::WriteFailed:
         return messages::kWriteError;
+    case ConvertStatus::OutOfMemory:
+        return messages::kOutOfMemory;
+    case ConvertStatus::Stopped:
+        return messages::kStopped;
     }
     return messages::kInputFileError;
 }
 
-void CompleteOutputPath(CString& outputPath)
+std::filesystem::path CompleteOutputPath(const std::filesystem::path& output)
 {
-    if (!HasLettersOf(outputPath.View(), "TIF") && !HasLettersOf(outputPath.View(), "tif"))
-        outputPath += ".tif";
+    const std::string& text = output.native();
+    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
+        return output;
+    return text + ".tif";
 }
 
-ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, ConversionProgress& progress,
-                            const ConvertOptions& options)
+ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
+                      const ConvertOptions& options)
 {
     // The GeoTIFF library registers its tags on first use without a lock; the batch
     // converter runs jobs on several threads.
     static std::once_flag tagsRegistered;
     std::call_once(tagsRegistered, XTIFFInitialize);
+    ConversionProgress silent;
+    ConversionProgress& progress = options.progress ? *options.progress : silent;
 
-    TiffPtr input(OpenInputTiff(inputPath));
-    if (!input)
-        return ConvertStatus::OpenInputFailed;
-    if (!HasUsableKeySet(input.get()) || !CanCopyGeoreferencing(input.get()))
-        return ConvertStatus::GeoKeysFailed;
+    OpenedInput opened = OpenInputRaster(inputPath, options);
+    if (!opened.raster)
+        return Failure({}, opened.status, inputPath, opened.systemError);
+    InputRaster& input = *opened.raster;
 
-    const ImageParameters image = ReadImageParameters(input.get());
-    if (!IsSupported(image))
-        return ConvertStatus::UnsupportedFormat;
-    if (!HasEveryPiece(input.get()))
-        return ConvertStatus::ReadFailed;
-
-    CompleteOutputPath(outputPath);
-    const std::uint16_t compression = OutputCompression(image.compression);
+    ConvertResult result;
+    result.output = options.naming == OutputNaming::CompleteTif ? CompleteOutputPath(outputPath) : outputPath;
+    const OutputLayout layout = input.Layout();
     const bool rowLoop = options.engine == Engine::RowLoop;
 
     PendingOutput pending;
-    PendingOutput::Result created = pending.Create(outputPath.Str(), inputPath.Str());
+    PendingOutput::Result created = pending.Create(result.output.native(), inputPath.native());
     // Declared before the handle that writes through it, so that it outlives the handle.
     std::unique_ptr<OutputFile> outputFile;
     TiffPtr output;
+    bool noMemory = false;
     if (created == PendingOutput::Result::Ok) {
-        const char* mode = OutputOpenMode(image, compression);
+        const char* mode = OutputOpenMode(input, layout.compression);
         if (rowLoop) {
             output.reset(XTIFFFdOpen(pending.Descriptor(), pending.TemporaryPath().c_str(), mode));
             if (output)
                 pending.DescriptorTaken();
         } else {
             outputFile.reset(new (std::nothrow) OutputFile(pending.Descriptor()));
+            noMemory = !outputFile;
             if (outputFile) {
                 pending.DescriptorTaken();
                 output.reset(outputFile->Open(pending.TemporaryPath().c_str(), mode));
@@ -195,37 +170,47 @@ ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, Conve
         }
     }
 
-    progress.Begin(image.height);
+    progress.Begin(input.Height());
     ProgressEnd endProgress(progress);
     if (created == PendingOutput::Result::IsInput)
-        return ConvertStatus::OutputIsInput;
+        return Failure(result, ConvertStatus::OutputIsInput, result.output);
+    if (noMemory)
+        return Failure(result, ConvertStatus::OutOfMemory, result.output);
     if (!output)
-        return ConvertStatus::CreateOutputFailed;
-    if (!HasUsableKeySet(output.get()))
-        return ConvertStatus::GeoKeysFailed;
-    if (!SetOutputTags(output.get(), image, compression) || !StripsCanBeBuffered(output.get()))
-        return ConvertStatus::WriteFailed;
+        return Failure(result, ConvertStatus::CreateOutputFailed, result.output, pending.SystemError());
+    // The job's files from here on: the temporary until it is committed.
+    const std::filesystem::path temporary = pending.TemporaryPath();
+    if (!CanMakeKeySet(output.get()))
+        return Failure(result, ConvertStatus::GeoKeysFailed, result.output);
+    if (!SetOutputTags(output.get(), input, layout) || !StripsCanBeBuffered(output.get()))
+        return Failure(result, ConvertStatus::WriteFailed, temporary);
+    if (!input.WriteGeoreferencing(output.get()))
+        return Failure(result, ConvertStatus::GeoKeysFailed, inputPath);
 
-    CopyGeoreferencing(input.get(), output.get());
-
-    const RowMapper mapping(options.rule.value_or(ChooseMappingRule(inputPath.View())), !rowLoop);
+    const RowMapper mapping(options.rule.value_or(ChooseMappingRule(input.RuleText())), !rowLoop);
     const bool pipeline =
         options.engine == Engine::Pipeline ||
-        (options.engine == Engine::Auto && std::uint64_t{image.width} * image.height >= kPipelineFromSamples);
+        (options.engine == Engine::Auto && std::uint64_t{input.Width()} * input.Height() >= kPipelineFromSamples);
     std::optional<ConvertStatus> parallel;
     if (pipeline)
-        parallel = ConvertRowsInParallel(input.get(), output.get(), image, mapping, progress);
-    ConvertStatus status = parallel ? *parallel : ConvertRows(input.get(), output.get(), image, mapping, progress);
+        parallel = ConvertRowsInParallel(input, output.get(), mapping, progress);
+    ConvertStatus status = parallel ? *parallel : ConvertRows(input, output.get(), mapping, progress);
     if (status != ConvertStatus::Ok)
-        return status;
+        return Failure(result, status,
+                       status == ConvertStatus::ReadFailed || status == ConvertStatus::OpenInputFailed ? inputPath
+                                                                                                       : temporary);
 
     // Written here rather than on close, where a failure could not be seen; also gives an
     // image without rows its directory.
+    errno = 0;
     if (!TIFFWriteDirectory(output.get()) || (outputFile && !outputFile->Flush()))
-        return ConvertStatus::WriteFailed;
-    input.reset();
+        return Failure(result, ConvertStatus::WriteFailed, temporary, outputFile ? outputFile->SystemError() : errno);
+    const std::uint32_t width = input.Width(), height = input.Height();
+    opened.raster.reset();
     output.reset();
-    if (!HoldsWholeImage(pending.TemporaryPath().c_str(), image.width, image.height))
-        return ConvertStatus::WriteFailed;
-    return pending.Commit() ? ConvertStatus::Ok : ConvertStatus::WriteFailed;
+    if (!HoldsWholeImage(pending.TemporaryPath().c_str(), width, height))
+        return Failure(result, ConvertStatus::WriteFailed, temporary);
+    if (!pending.Commit())
+        return Failure(result, ConvertStatus::WriteFailed, result.output, pending.SystemError());
+    return result;
 }

@@ -1,27 +1,45 @@
-// The conversion job: one signed 16-bit single-band (Geo)TIFF in, one 8-bit GeoTIFF of the
-// same size and georeferencing out, one progress step per row. Shows nothing itself.
+// The conversion job: one signed 16-bit single-band raster in (a GeoTIFF), one 8-bit GeoTIFF
+// of the same size and georeferencing out. The library shows nothing: the caller is told how
+// the job advances through ConversionProgress and how it ended through ConvertResult.
 #pragma once
 
-#include "CString.h"
-#include "ConversionProgress.h"
-#include "SampleMapping.h"
+#include "mapping/SampleMapping.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 enum class ConvertStatus {
     Ok,
-    OpenInputFailed,   // not a TIFF, missing, unreadable, or buffers that cannot be had
+    OpenInputFailed,   // not a TIFF, missing, unreadable
     GeoKeysFailed,     // a GeoKey directory the GeoTIFF library refuses
     UnsupportedFormat, // not one 16-bit integer sample per pixel
     OutputIsInput,     // the output path names the input file
     CreateOutputFailed,
     ReadFailed,
     WriteFailed,
+    OutOfMemory,
+    Stopped, // the progress asked the job to stop
 };
 
 // The Portuguese text the user is shown for a status; empty for Ok.
 const char* StatusMessage(ConvertStatus status);
+
+// What the job tells its caller about its advance: the rows it is about to convert, each row
+// done, in order, and the end, however the job ends once it has begun. Every call comes from
+// the thread that called Convert.
+class ConversionProgress {
+public:
+    virtual ~ConversionProgress() = default;
+    // The base class shows nothing and never stops the job.
+    virtual void Begin(std::uint32_t rows) { (void)rows; }
+    virtual void Row() {}
+    virtual void End() {}
+    // Asked between pieces of work, at least every few milliseconds of it; true ends the job
+    // with Stopped, its temporary file removed and any earlier file at the output untouched.
+    virtual bool StopRequested() { return false; }
+};
 
 // How the rows are converted; every engine writes the same bytes.
 enum class Engine {
@@ -38,17 +56,31 @@ enum class Engine {
 
 inline constexpr std::uint64_t kPipelineFromSamples = std::uint64_t{1} << 20;
 
-struct ConvertOptions {
-    // The mapping rule; empty means the one chosen from the input path's letters.
-    std::optional<MappingRule> rule;
-    Engine engine = Engine::Auto;
+enum class OutputNaming {
+    CompleteTif, // ".tif" appended unless the path holds the letters of "TIF" or of "tif"
+    Exact,       // the path as given
 };
 
-// Runs the job and tells the caller how it ended. The output path may gain ".tif" (see
-// CompleteOutputPath). On any failure nothing is left at the output path, a file already
-// there is untouched, and the input is never modified.
-ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, ConversionProgress& progress,
-                            const ConvertOptions& options = {});
+struct ConvertOptions {
+    std::optional<MappingRule> rule; // empty: chosen by the letter test on the input
+    Engine engine = Engine::Auto;
+    OutputNaming naming = OutputNaming::CompleteTif;
+    ConversionProgress* progress = nullptr; // nullptr: no one is told
+    std::string field;                      // for inputs made of several fields; ignored for a GeoTIFF
+};
 
-// Appends ".tif" unless the path already holds the letters of "TIF" or of "tif".
-void CompleteOutputPath(CString& outputPath);
+struct ConvertResult {
+    ConvertStatus status = ConvertStatus::Ok;
+    int systemError = 0;          // the errno that caused the failure, 0 when none did
+    std::filesystem::path file;   // the file the failure concerns (input, output or temporary)
+    std::filesystem::path output; // the output path as completed; empty when the input was refused
+    bool Ok() const { return status == ConvertStatus::Ok; }
+};
+
+// Runs the job. Paths are UTF-8. On any failure nothing is left at the output path, a file
+// already there is untouched, and the input is never modified.
+ConvertResult Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                      const ConvertOptions& options = {});
+
+// The output path with ".tif" appended unless it already holds the letters of "TIF" or of "tif".
+std::filesystem::path CompleteOutputPath(const std::filesystem::path& output);

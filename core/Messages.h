@@ -10,9 +10,12 @@ inline constexpr char kOutputIsInput[] = "O arquivo de saída não pode ser o pr
 inline constexpr char kCreateOutputError[] = "Erro ao criar o arquivo de saída";
 inline constexpr char kReadError[] = "Erro na leitura do arquivo de entrada";
 inline constexpr char kWriteError[] = "Erro na gravação do arquivo de saída";
+inline constexpr char kOutOfMemory[] = "Memória insuficiente para a conversão";
+inline constexpr char kStopped[] = "Conversão interrompida";
 
 // All of the above, for the tests that check every text the user can be shown.
-inline constexpr const char* kAll[] = {kInputFileError,    kGeoKeysError, kUnsupportedFormat, kOutputIsInput,
-                                       kCreateOutputError, kReadError,    kWriteError};
+inline constexpr const char* kAll[] = {kInputFileError, kGeoKeysError,      kUnsupportedFormat,
+                                       kOutputIsInput,  kCreateOutputError, kReadError,
+                                       kWriteError,     kOutOfMemory,       kStopped};
 
 } // namespace messages

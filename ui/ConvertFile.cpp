@@ -4,41 +4,34 @@
 
 #include <climits>
 
-namespace {
-
-// The dialog's progress bar as the job's progress: the step and range when the rows are
-// announced, one step per row, back to 0 at the end.
-class ProgressBar : public ConversionProgress {
-public:
-    explicit ProgressBar(CProgressCtrl& bar) : m_bar(bar) {}
-
-    void Begin(std::uint32_t rows) override
-    {
-        m_bar.SendMessage(PBM_SETSTEP, 1);
-        if (rows <= 0xFFFF)
-            m_bar.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, rows));
-        else
-            m_bar.SendMessage(PBM_SETRANGE32, 0, static_cast<LPARAM>(rows > INT_MAX ? INT_MAX : rows));
-    }
-    void Row() override { m_bar.SendMessage(PBM_STEPIT); }
-    void End() override { m_bar.SendMessage(PBM_SETPOS, 0); }
-
-private:
-    CProgressCtrl& m_bar;
-};
-
-} // namespace
-
-ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProgressCtrl& progress,
-                            const ConvertOptions& options)
+void CProgressBarReport::Begin(std::uint32_t rows)
 {
-    ProgressBar bar(progress);
-    return RunConversion(inputPath, outputPath, bar, options);
+    m_bar.SendMessage(PBM_SETSTEP, 1);
+    if (rows <= 0xFFFF)
+        m_bar.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, rows));
+    else
+        m_bar.SendMessage(PBM_SETRANGE32, 0, static_cast<LPARAM>(rows > INT_MAX ? INT_MAX : rows));
+}
+
+void CProgressBarReport::Row()
+{
+    m_bar.SendMessage(PBM_STEPIT);
+}
+
+void CProgressBarReport::End()
+{
+    m_bar.SendMessage(PBM_SETPOS, 0);
 }
 
 void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress)
 {
-    ConvertStatus status = RunConversion(inputPath, outputPath, progress);
-    if (status != ConvertStatus::Ok)
-        AfxMessageBox(StatusMessage(status));
+    CProgressBarReport bar(progress);
+    ConvertOptions options;
+    options.progress = &bar;
+    // The paths' bytes are the file names' own (UTF-8 on this system).
+    ConvertResult result = Convert(inputPath.Str(), outputPath.Str(), options);
+    if (!result.output.empty())
+        outputPath = result.output.native();
+    if (!result.Ok())
+        AfxMessageBox(StatusMessage(result.status));
 }

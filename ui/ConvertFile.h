@@ -1,13 +1,24 @@
 // The dialog's side of the conversion job: its progress bar and its message box.
 #pragma once
 
+#include "CString.h"
 #include "Conversion.h"
 #include "ProgressCtrl.h"
 
-// The job with the dialog's progress bar: the range set once the output is attempted, one
-// step per row, and the bar back at 0 at the end.
-ConvertStatus RunConversion(const CString& inputPath, CString& outputPath, CProgressCtrl& progress,
-                            const ConvertOptions& options = {});
+// The dialog's progress bar as the job's progress: the step and range when the rows are
+// announced, one step per row, back to 0 at the end.
+class CProgressBarReport : public ConversionProgress {
+public:
+    explicit CProgressBarReport(CProgressCtrl& bar) : m_bar(bar) {}
 
-// The dialog's "Converter" command: the job above, with a message box on failure.
+    void Begin(std::uint32_t rows) override;
+    void Row() override;
+    void End() override;
+
+private:
+    CProgressCtrl& m_bar;
+};
+
+// The dialog's "Converter" command: the job with the dialog's paths and bar, a message box on
+// failure, and the stored output path extended where the job completed it.
 void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress);

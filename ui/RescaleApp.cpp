@@ -1,7 +1,7 @@
 #include "RescaleApp.h"
 
 #include "RescaleDlg.h"
-#include "SignalCleanup.h"
+#include "output/SignalCleanup.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)

@@ -1,4 +1,4 @@
-#include "GeoKeyCheck.h"
+#include "georef/GeoKeyCheck.h"
 
 #include <xtiffio.h>
 

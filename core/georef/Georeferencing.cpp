@@ -1,4 +1,4 @@
-#include "Georeferencing.h"
+#include "georef/Georeferencing.h"
 
 #include <geotiffio.h>
 #include <xtiffio.h>
@@ -42,6 +42,15 @@ constexpr ttag_t kModelTags[] = {
 GTIF* NewKeySet(TIFF* tiff)
 {
     return GTIFNewEx(tiff, ReportWholeLine, nullptr);
+}
+
+bool CanMakeKeySet(TIFF* tiff)
+{
+    GTIF* keys = NewKeySet(tiff);
+    if (!keys)
+        return false;
+    GTIFFree(keys);
+    return true;
 }
 
 void CopyGeoreferencing(TIFF* input, TIFF* output)

@@ -10,6 +10,9 @@ typedef struct gtiff GTIF;
 // a time, so that jobs on several threads cannot break each other's lines.
 GTIF* NewKeySet(TIFF* tiff);
 
+// Whether the GeoTIFF library makes a key set from the handle's tags (the set is released at once).
+bool CanMakeKeySet(TIFF* tiff);
+
 // Both handles must come from XTIFFOpen (so that the GeoTIFF tags are known) and the output
 // must not have written its directory yet. Reports nothing: an input whose keys cannot be
 // read, or whose georeferencing the libraries would not carry whole (CanCopyGeoreferencing),

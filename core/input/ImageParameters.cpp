@@ -1,4 +1,4 @@
-#include "ImageParameters.h"
+#include "input/ImageParameters.h"
 
 ImageParameters ReadImageParameters(TIFF* input)
 {

@@ -1,4 +1,4 @@
-#include "InputFile.h"
+#include "input/InputFile.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,8 +1,9 @@
-#include "RowReader.h"
+#include "input/RowReader.h"
 
 #include <xtiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -15,25 +16,35 @@ namespace {
 // one, and every row is cleared before it is read, so it would all be touched.
 constexpr std::uint64_t kMaxBufferBytes = std::uint64_t{1} << 29;
 
+template <typename T> bool Fits(std::uint64_t count)
+{
+    return count > 0 && count <= kMaxBufferBytes / sizeof(T);
+}
+
 template <typename T> std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
 {
-    if (count == 0 || count > kMaxBufferBytes / sizeof(T))
-        return nullptr;
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(count)]);
 }
 
 } // namespace
 
-TIFF* OpenInputTiff(const char* path)
+TIFF* OpenInputTiff(const char* path, int& systemError)
 {
+    systemError = 0;
     // Without O_NONBLOCK, opening a FIFO waits for a writer.
     int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        systemError = errno;
         return nullptr;
+    }
     struct stat info;
     int flags = fcntl(descriptor, F_GETFL);
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (fstat(descriptor, &info) != 0 || flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        systemError = errno;
+        close(descriptor);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
         close(descriptor);
         return nullptr;
     }
@@ -55,28 +66,32 @@ bool HasEveryPiece(TIFF* input)
     return true;
 }
 
-bool RowReader::Open(TIFF* input, std::uint32_t width)
+RowReader::Opened RowReader::Open(TIFF* input, std::uint32_t width)
 {
     m_input = input;
     m_width = width;
     m_tiled = TIFFIsTiled(input) != 0;
     if (!m_tiled) {
         // The library writes a whole scanline, whatever size it thinks one is.
-        if (static_cast<std::uint64_t>(TIFFScanlineSize64(input)) != std::uint64_t{width} * 2)
-            return false;
+        if (static_cast<std::uint64_t>(TIFFScanlineSize64(input)) != std::uint64_t{width} * 2 ||
+            !Fits<std::int16_t>(width))
+            return Opened::Refused;
         m_row = AllocateArray<std::int16_t>(width);
-        return m_row != nullptr;
+        return m_row ? Opened::Ok : Opened::OutOfMemory;
     }
 
     if (!TIFFGetField(input, TIFFTAG_TILEWIDTH, &m_tileWidth) ||
         !TIFFGetField(input, TIFFTAG_TILELENGTH, &m_tileLength) || m_tileWidth == 0 || m_tileLength == 0)
-        return false;
+        return Opened::Refused;
     if (static_cast<std::uint64_t>(TIFFTileSize64(input)) != std::uint64_t{m_tileWidth} * m_tileLength * 2)
-        return false;
+        return Opened::Refused;
     m_tilesAcross = static_cast<std::uint32_t>((std::uint64_t{width} + m_tileWidth - 1) / m_tileWidth);
-    m_tile = AllocateArray<std::int16_t>(std::uint64_t{m_tileWidth} * m_tileLength);
-    m_tileRow = AllocateArray<std::int16_t>(std::uint64_t{m_tilesAcross} * m_tileWidth * m_tileLength);
-    return m_tile && m_tileRow;
+    const std::uint64_t tileSamples = std::uint64_t{m_tileWidth} * m_tileLength;
+    if (!Fits<std::int16_t>(tileSamples) || !Fits<std::int16_t>(tileSamples * m_tilesAcross))
+        return Opened::Refused;
+    m_tile = AllocateArray<std::int16_t>(tileSamples);
+    m_tileRow = AllocateArray<std::int16_t>(tileSamples * m_tilesAcross);
+    return m_tile && m_tileRow ? Opened::Ok : Opened::OutOfMemory;
 }
 
 const std::int16_t* RowReader::ReadRow(std::uint32_t row)

@@ -11,7 +11,8 @@
 // a FIFO or a device could block the job forever or never end. The file is read with plain
 // reads rather than mapped, so that a file another program shortens while it is read gives
 // a read error instead of ending the process.
-TIFF* OpenInputTiff(const char* path);
+// systemError is set to the errno of a failed open.
+TIFF* OpenInputTiff(const char* path, int& systemError);
 
 // True when every strip or tile the image's layout needs has a place and a size in the
 // file; the library would read one without them as zeros.
@@ -19,8 +20,12 @@ bool HasEveryPiece(TIFF* input);
 
 class RowReader {
 public:
-    // False when the buffers cannot be had (an absurd size in a damaged file).
-    bool Open(TIFF* input, std::uint32_t width);
+    enum class Opened {
+        Ok,
+        Refused,     // a row or tile size no real image has (a damaged file)
+        OutOfMemory, // the buffers cannot be had
+    };
+    Opened Open(TIFF* input, std::uint32_t width);
 
     // The samples of the next row (rows must be asked for in order from 0), or nullptr
     // when the library cannot decode it.

@@ -1,4 +1,4 @@
-#include "RowMapper.h"
+#include "mapping/RowMapper.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // with integer vector arithmetic where the processor has it.
 #pragma once
 
-#include "SampleMapping.h"
+#include "mapping/SampleMapping.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "SampleMapping.h"
+#include "mapping/SampleMapping.h"
 
 #include <cmath>
 

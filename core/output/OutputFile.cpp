@@ -1,4 +1,4 @@
-#include "OutputFile.h"
+#include "output/OutputFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,19 +18,20 @@ int Quiet(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
-bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::uint64_t position)
+// 0, or the errno of the failed write (a write that makes no progress counts as a full disk).
+int WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::uint64_t position)
 {
     while (size > 0) {
         ssize_t written = pwrite(descriptor, data, size, static_cast<off_t>(position));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return false;
+            return written < 0 ? errno : ENOSPC;
         data += written;
         size -= static_cast<std::size_t>(written);
         position += static_cast<std::uint64_t>(written);
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -56,8 +57,10 @@ TIFF* OutputFile::Open(const char* name, const char* mode)
 
 bool OutputFile::Flush()
 {
-    if (m_buffered > 0 && !m_failed)
-        m_failed = !WriteAll(m_descriptor, m_buffer.get(), m_buffered, m_bufferStart);
+    if (m_buffered > 0 && !m_failed) {
+        m_systemError = WriteAll(m_descriptor, m_buffer.get(), m_buffered, m_bufferStart);
+        m_failed = m_systemError != 0;
+    }
     m_buffered = 0;
     return !m_failed;
 }
@@ -75,7 +78,8 @@ bool OutputFile::WriteAt(std::uint64_t position, const std::uint8_t* data, std::
     if (!Flush())
         return false;
     if (!m_buffer || size >= kBufferSize) {
-        m_failed = !WriteAll(m_descriptor, data, size, position);
+        m_systemError = WriteAll(m_descriptor, data, size, position);
+        m_failed = m_systemError != 0;
         return !m_failed;
     }
     std::memcpy(m_buffer.get(), data, size);

@@ -21,6 +21,8 @@ public:
 
     // Writes what is gathered; false if any write to the file has failed.
     bool Flush();
+    // The errno of the write that failed, else 0.
+    int SystemError() const { return m_systemError; }
 
 private:
     static tmsize_t Read(thandle_t handle, void* data, tmsize_t size);
@@ -40,6 +42,7 @@ private:
     std::uint64_t m_bufferStart = 0;
     std::size_t m_buffered = 0;
     bool m_failed = false;
+    int m_systemError = 0;
 };
 
 // False when one strip of output, whose tags are set, is larger than the library could

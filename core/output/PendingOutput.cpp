@@ -1,4 +1,4 @@
-#include "PendingOutput.h"
+#include "output/PendingOutput.h"
 
 #include <cerrno>
 #include <climits>
@@ -93,10 +93,15 @@ PendingOutput::Result PendingOutput::Create(const std::string& outputPath, const
         struct stat input;
         if (stat(inputPath.c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino)
             return Result::IsInput;
-        if (!S_ISREG(target.st_mode) || access(m_targetPath.c_str(), W_OK) != 0)
+        if (!S_ISREG(target.st_mode))
             return Result::CannotCreate;
+        if (access(m_targetPath.c_str(), W_OK) != 0) {
+            m_systemError = errno;
+            return Result::CannotCreate;
+        }
         mode = target.st_mode & 07777;
     } else if (errno != ENOENT) {
+        m_systemError = errno;
         return Result::CannotCreate;
     }
 
@@ -107,20 +112,28 @@ PendingOutput::Result PendingOutput::Create(const std::string& outputPath, const
     if (Live().abandoned)
         return Result::CannotCreate;
     m_descriptor = mkstemp(pattern.data());
-    if (m_descriptor < 0)
+    if (m_descriptor < 0) {
+        m_systemError = errno;
         return Result::CannotCreate;
+    }
     m_temporaryPath = pattern;
     Live().paths.insert(m_temporaryPath);
-    if (fchmod(m_descriptor, mode) != 0)
+    if (fchmod(m_descriptor, mode) != 0) {
+        m_systemError = errno;
         return Result::CannotCreate;
+    }
     return Result::Ok;
 }
 
 bool PendingOutput::Commit()
 {
     std::lock_guard lock(Live().mutex);
-    if (m_temporaryPath.empty() || Live().abandoned || rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0)
+    if (m_temporaryPath.empty() || Live().abandoned)
         return false;
+    if (rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0) {
+        m_systemError = errno;
+        return false;
+    }
     Live().paths.erase(m_temporaryPath);
     m_committed = true;
     return true;

@@ -25,6 +25,10 @@ public:
     int Descriptor() const { return m_descriptor; }
     void DescriptorTaken() { m_descriptor = -1; }
     const std::string& TemporaryPath() const { return m_temporaryPath; }
+    // The file a write would replace, links followed.
+    const std::string& TargetPath() const { return m_targetPath; }
+    // The errno of the last Create or Commit that failed on a system call, else 0.
+    int SystemError() const { return m_systemError; }
 
     // Moves the finished, closed temporary file onto the target.
     bool Commit();
@@ -42,4 +46,5 @@ private:
     std::string m_temporaryPath;
     int m_descriptor = -1;
     bool m_committed = false;
+    int m_systemError = 0;
 };

@@ -1,6 +1,6 @@
-#include "SignalCleanup.h"
+#include "output/SignalCleanup.h"
 
-#include "PendingOutput.h"
+#include "output/PendingOutput.h"
 
 #include <cerrno>
 #include <csignal>

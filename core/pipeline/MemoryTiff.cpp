@@ -1,4 +1,4 @@
-#include "MemoryTiff.h"
+#include "pipeline/MemoryTiff.h"
 
 #include <algorithm>
 #include <cstdio>

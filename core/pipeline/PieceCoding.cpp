@@ -1,4 +1,4 @@
-#include "PieceCoding.h"
+#include "pipeline/PieceCoding.h"
 
 #include <libdeflate.h>
 

@@ -3,8 +3,8 @@
 // library on an in-memory handle, so that the bytes are those the job's handles would give.
 #pragma once
 
-#include "MemoryTiff.h"
 #include "TiffHandle.h"
+#include "pipeline/MemoryTiff.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PipelinePlan.h"
+#include "pipeline/PipelinePlan.h"
 
 #include <algorithm>
 
@@ -10,12 +10,43 @@ bool IsCodecForPipeline(std::uint16_t compression)
            compression == COMPRESSION_ADOBE_DEFLATE;
 }
 
+// The output's coding, and whether the pipeline can write it: a codec it knows, one sample
+// per pixel and strips no larger than a piece.
+bool PlanOutput(TIFF* output, std::uint32_t width, std::uint32_t height, PipelinePlan& plan)
+{
+    OutputCoding& out = plan.out;
+    out.width = width;
+    out.height = height;
+    TIFFGetField(output, TIFFTAG_ROWSPERSTRIP, &out.rowsPerStrip);
+    TIFFGetField(output, TIFFTAG_COMPRESSION, &out.compression);
+    TIFFGetFieldDefaulted(output, TIFFTAG_PHOTOMETRIC, &out.photometric);
+    TIFFGetFieldDefaulted(output, TIFFTAG_SAMPLESPERPIXEL, &out.samplesPerPixel);
+    if (width == 0 || height == 0 || !IsCodecForPipeline(out.compression) || out.samplesPerPixel != 1 ||
+        out.rowsPerStrip == 0 || static_cast<std::uint64_t>(TIFFScanlineSize64(output)) != width)
+        return false;
+    // A strip of the output larger than the largest piece is left to the plain path too.
+    if (std::uint64_t{std::min(out.rowsPerStrip, height)} * width > kPipelineMemory.largestPiece)
+        return false;
+
+    // A one-row strip is written whole, and the library compresses a strip written whole with
+    // libdeflate at its level plus one (7 for the default) into a buffer always large enough.
+    std::uint16_t predictor = PREDICTOR_NONE;
+    int quality = -1, subcodec = -1;
+    if ((out.compression == COMPRESSION_DEFLATE || out.compression == COMPRESSION_ADOBE_DEFLATE) &&
+        out.rowsPerStrip == 1 && TIFFGetFieldDefaulted(output, TIFFTAG_PREDICTOR, &predictor) &&
+        predictor == PREDICTOR_NONE && TIFFGetField(output, TIFFTAG_ZIPQUALITY, &quality) &&
+        TIFFGetField(output, TIFFTAG_DEFLATE_SUBCODEC, &subcodec) && subcodec == DEFLATE_SUBCODEC_LIBDEFLATE)
+        plan.deflateLevel = quality == -1 ? 7 : quality >= 6 && quality <= 9 ? quality + 1 : quality;
+    return true;
+}
+
 } // namespace
 
-bool PlanPipeline(TIFF* in, TIFF* output, const ImageParameters& image, PipelinePlan& plan)
+bool PlanPipeline(TIFF* in, TIFF* output, PipelinePlan& plan)
 {
+    const ImageParameters image = ReadImageParameters(in);
     InputCoding& input = plan.in;
-    OutputCoding& out = plan.out;
+    const OutputCoding& out = plan.out;
     const std::uint32_t height = image.height;
     const std::uint64_t largestPiece = kPipelineMemory.largestPiece;
     std::uint16_t fillOrder = FILLORDER_MSB2LSB, planar = PLANARCONFIG_CONTIG;
@@ -33,22 +64,10 @@ bool PlanPipeline(TIFF* in, TIFF* output, const ImageParameters& image, Pipeline
     input.bigEndian = TIFFIsBigEndian(in) != 0;
     input.tiled = TIFFIsTiled(in) != 0;
 
-    out.width = input.width;
-    out.height = height;
-    TIFFGetField(output, TIFFTAG_ROWSPERSTRIP, &out.rowsPerStrip);
-    TIFFGetField(output, TIFFTAG_COMPRESSION, &out.compression);
-    TIFFGetFieldDefaulted(output, TIFFTAG_PHOTOMETRIC, &out.photometric);
-    TIFFGetFieldDefaulted(output, TIFFTAG_SAMPLESPERPIXEL, &out.samplesPerPixel);
-
-    if (input.width == 0 || height == 0 || !IsCodecForPipeline(out.compression) || fillOrder != FILLORDER_MSB2LSB ||
-        planar != PLANARCONFIG_CONTIG ||
-        (input.predictor != PREDICTOR_NONE && input.predictor != PREDICTOR_HORIZONTAL) || out.samplesPerPixel != 1 ||
-        out.rowsPerStrip == 0 || static_cast<std::uint64_t>(TIFFScanlineSize64(output)) != input.width)
+    if (!PlanOutput(output, image.width, height, plan) || fillOrder != FILLORDER_MSB2LSB ||
+        planar != PLANARCONFIG_CONTIG || (input.predictor != PREDICTOR_NONE && input.predictor != PREDICTOR_HORIZONTAL))
         return false;
-    // A strip of the output larger than the largest piece is left to the plain path too.
-    std::uint32_t outRows = std::min(out.rowsPerStrip, height);
-    if (std::uint64_t{outRows} * input.width > largestPiece)
-        return false;
+    const std::uint32_t outRows = std::min(out.rowsPerStrip, height);
 
     if (input.tiled) {
         if (!TIFFGetField(in, TIFFTAG_TILEWIDTH, &input.tileWidth) ||
@@ -74,16 +93,16 @@ bool PlanPipeline(TIFF* in, TIFF* output, const ImageParameters& image, Pipeline
         input.lastStripRows = height % input.rowsPerStrip;
         plan.directInput = input.compression == COMPRESSION_NONE && !input.bigEndian;
     }
+    return true;
+}
 
-    // A one-row strip is written whole, and the library compresses a strip written whole with
-    // libdeflate at its level plus one (7 for the default) into a buffer always large enough.
-    std::uint16_t predictor = PREDICTOR_NONE;
-    int quality = -1, subcodec = -1;
-    if ((out.compression == COMPRESSION_DEFLATE || out.compression == COMPRESSION_ADOBE_DEFLATE) &&
-        out.rowsPerStrip == 1 && TIFFGetFieldDefaulted(output, TIFFTAG_PREDICTOR, &predictor) &&
-        predictor == PREDICTOR_NONE && TIFFGetField(output, TIFFTAG_ZIPQUALITY, &quality) &&
-        TIFFGetField(output, TIFFTAG_DEFLATE_SUBCODEC, &subcodec) && subcodec == DEFLATE_SUBCODEC_LIBDEFLATE)
-        plan.deflateLevel = quality == -1 ? 7 : quality >= 6 && quality <= 9 ? quality + 1 : quality;
+bool PlanRowBlocks(TIFF* output, std::uint32_t width, std::uint32_t height, PipelinePlan& plan)
+{
+    if (!PlanOutput(output, width, height, plan))
+        return false;
+    plan.in.width = width;
+    plan.in.rowsPerStrip = std::min(plan.out.rowsPerStrip, height);
+    plan.rowBlocks = true;
     return true;
 }
 

@@ -2,8 +2,8 @@
 // pieces on both sides, and how many threads work and how large a piece is, within its memory.
 #pragma once
 
-#include "ImageParameters.h"
-#include "PieceCoding.h"
+#include "input/ImageParameters.h"
+#include "pipeline/PieceCoding.h"
 
 #include <tiffio.h>
 
@@ -52,11 +52,14 @@ struct PipelinePlan {
     std::uint32_t tilesAcross = 0;
     bool directInput = false; // uncompressed little-endian strips: the bytes read are the samples
     int deflateLevel = 0;     // one-row Deflate output strips: libdeflate's level (RowDeflater), else 0
+    bool rowBlocks = false;   // rows read through the input's ReadRows, mapped and encoded by the workers
 };
 
-// Fills plan for input (read into image) and output (whose tags are all set); false when the
-// layout is not one the pipeline takes.
-bool PlanPipeline(TIFF* input, TIFF* output, const ImageParameters& image, PipelinePlan& plan);
+// Fills plan for a TIFF input and the output (whose tags are all set); false when the layout
+// is not one the pipeline takes.
+bool PlanPipeline(TIFF* input, TIFF* output, PipelinePlan& plan);
+// The same for an input of width x height read a block of rows at a time (ReadRows).
+bool PlanRowBlocks(TIFF* output, std::uint32_t width, std::uint32_t height, PipelinePlan& plan);
 
 // How the work is shared: threads is the pool's plus the job's own.
 struct PipelineShape {

@@ -1,10 +1,10 @@
-#include "StripPipeline.h"
+#include "pipeline/StripPipeline.h"
 
-#include "InputFile.h"
-#include "PieceCoding.h"
-#include "PipelinePlan.h"
-#include "RowReader.h"
-#include "WorkerPool.h"
+#include "input/InputFile.h"
+#include "input/InputRaster.h"
+#include "pipeline/PieceCoding.h"
+#include "pipeline/PipelinePlan.h"
+#include "pipeline/WorkerPool.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,16 +21,16 @@ namespace {
 
 class Pipeline {
 public:
-    Pipeline(TIFF* input, TIFF* output, const RowMapper& mapper, ConversionProgress& progress)
-        : m_input(input), m_output(output), m_mapper(mapper), m_progress(progress)
+    Pipeline(InputRaster& raster, TIFF* output, const RowMapper& mapper, ConversionProgress& progress)
+        : m_raster(raster), m_input(raster.Tiff()), m_output(output), m_mapper(mapper), m_progress(progress)
     {}
     ~Pipeline();
 
-    bool Prepare(const ImageParameters& image);
-    ConvertStatus Run() { return m_in.tiled ? RunTiles() : RunStrips(); }
+    bool Prepare();
+    ConvertStatus Run() { return m_rowBlocks ? RunRowBlocks() : m_in.tiled ? RunTiles() : RunStrips(); }
 
 private:
-    enum class TaskState { Idle, Running, Done, DecodeFailed, EncodeFailed };
+    enum class TaskState { Idle, Running, Done, DecodeFailed, EncodeFailed, NoMemory };
 
     // A piece in flight: its rows mapped, and encoded.
     struct Task {
@@ -53,6 +53,7 @@ private:
 
     ConvertStatus RunStrips();
     ConvertStatus RunTiles();
+    ConvertStatus RunRowBlocks();
 
     ConvertStatus RunInOrder(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece, Work work,
                              Write write);
@@ -62,12 +63,16 @@ private:
 
     TaskState DecodeStrips(Task& task, Scratch& scratch);
     TaskState MapTileRows(Task& task, Scratch& scratch);
+    TaskState MapBlockRows(Task& task, Scratch& scratch, std::uint32_t top);
     TaskState Encode(Task& task, Scratch& scratch);
-    bool PlainRows(Task& task);
+    ConvertStatus PlainRows(Task& task);
+    static ConvertStatus StatusOf(TaskState state);
     ConvertStatus Finish(Task& task, std::size_t firstStrip);
+    ConvertStatus FinishMapped(Task& task);
     void Steps(std::uint32_t rows);
 
-    TIFF* m_input;
+    InputRaster& m_raster;
+    TIFF* m_input; // a TIFF input's handle; nullptr for rows read in blocks
     TIFF* m_output;
     const RowMapper& m_mapper;
     ConversionProgress& m_progress;
@@ -78,13 +83,16 @@ private:
     std::uint32_t m_tilesAcross = 0;
     bool m_directInput = false; // uncompressed little-endian strips: the bytes read are the samples
     int m_deflateLevel = 0;     // one-row Deflate output strips: RowDeflater's level
+    bool m_rowBlocks = false;   // rows read through the input's ReadRows on this thread
     PipelineShape m_shape;
     std::shared_ptr<WorkerPool> m_pool;
     InputFile m_file;
 
     std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: the tile row, one tile after the other
-    std::unique_ptr<RowReader> m_plainReader;  // the plain path, for pieces a worker could not decode
-    std::vector<Task> m_tasks;                 // outlives the helpers (see the destructor)
+    std::unique_ptr<std::int16_t[]> m_block;   // row blocks: the rows read, one after the other
+    std::uint32_t m_blockRows = 0;
+    std::unique_ptr<std::int16_t[]> m_plainRow; // the plain path, for pieces a worker could not decode
+    std::vector<Task> m_tasks;                  // outlives the helpers (see the destructor)
 
     // The round of pieces now running, shared with the helpers under m_mutex. Piece i is
     // held in m_tasks[i % m_window]; pieces are taken in order, at most m_window of them
@@ -101,10 +109,11 @@ private:
     Scratch m_scratch; // the job's own thread's
 };
 
-bool Pipeline::Prepare(const ImageParameters& image)
+bool Pipeline::Prepare()
 {
     PipelinePlan plan;
-    if (!PlanPipeline(m_input, m_output, image, plan))
+    if (m_input ? !PlanPipeline(m_input, m_output, plan)
+                : !PlanRowBlocks(m_output, m_raster.Width(), m_raster.Height(), plan))
         return false;
     m_in = plan.in;
     m_out = plan.out;
@@ -112,8 +121,9 @@ bool Pipeline::Prepare(const ImageParameters& image)
     m_tilesAcross = plan.tilesAcross;
     m_directInput = plan.directInput;
     m_deflateLevel = plan.deflateLevel;
+    m_rowBlocks = plan.rowBlocks;
 
-    if (!m_file.Open(TIFFFileno(m_input)))
+    if (m_input && !m_file.Open(TIFFFileno(m_input)))
         return false;
     m_pool = WorkerPool::Acquire();
     if (!m_pool)
@@ -127,6 +137,14 @@ bool Pipeline::Prepare(const ImageParameters& image)
         std::size_t count = std::size_t{m_tilesAcross} * m_in.tileWidth * m_in.tileLength;
         m_tileRow.reset(new (std::nothrow) std::int16_t[count]);
         if (!m_tileRow)
+            return false;
+    }
+    if (m_rowBlocks) {
+        // A block fills every piece in flight once.
+        m_blockRows = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{m_shape.rowsPerPiece} * m_shape.inFlight, m_height));
+        m_block.reset(new (std::nothrow) std::int16_t[std::size_t{m_blockRows} * m_in.width]);
+        if (!m_block)
             return false;
     }
     return true;
@@ -169,6 +187,10 @@ ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigne
     ConvertStatus status = ConvertStatus::Ok;
     for (std::uint32_t index = 0; index < count && status == ConvertStatus::Ok; ++index) {
         Task& task = m_tasks[index % window];
+        if (m_progress.StopRequested()) {
+            status = ConvertStatus::Stopped;
+            break;
+        }
         {
             std::unique_lock lock(m_mutex);
             while (task.state == TaskState::Idle || task.state == TaskState::Running) {
@@ -331,7 +353,7 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task, Scratch& scratch)
 {
     const std::size_t width = m_in.width;
     if (!Reserve(task.mapped, std::size_t{task.rows} * width))
-        return TaskState::EncodeFailed;
+        return TaskState::NoMemory;
     const std::size_t tileSamples = std::size_t{m_in.tileWidth} * m_in.tileLength;
     for (std::uint32_t r = 0; r < task.rows; ++r) {
         std::uint32_t line = (task.firstRow + r) % m_in.tileLength;
@@ -343,6 +365,17 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task, Scratch& scratch)
                             count);
         }
     }
+    return Encode(task, scratch);
+}
+
+Pipeline::TaskState Pipeline::MapBlockRows(Task& task, Scratch& scratch, std::uint32_t top)
+{
+    const std::size_t width = m_in.width;
+    if (!Reserve(task.mapped, std::size_t{task.rows} * width))
+        return TaskState::NoMemory;
+    for (std::uint32_t r = 0; r < task.rows; ++r)
+        m_mapper.MapRow(m_block.get() + std::size_t{task.firstRow - top + r} * width,
+                        task.mapped.data() + std::size_t{r} * width, width);
     return Encode(task, scratch);
 }
 
@@ -358,28 +391,43 @@ Pipeline::TaskState Pipeline::Encode(Task& task, Scratch& scratch)
     } else {
         ok = EncodeStrips(m_out, task.firstRow, task.rows, task.mapped.data(), task.encoded);
     }
-    return ok ? TaskState::Done : TaskState::EncodeFailed;
+    if (ok)
+        return TaskState::Done;
+    return task.encoded.file.failed ? TaskState::NoMemory : TaskState::EncodeFailed;
+}
+
+ConvertStatus Pipeline::StatusOf(TaskState state)
+{
+    switch (state) {
+    case TaskState::Done:
+        return ConvertStatus::Ok;
+    case TaskState::NoMemory:
+        return ConvertStatus::OutOfMemory;
+    default:
+        return ConvertStatus::WriteFailed;
+    }
 }
 
 // The rows of a piece the way the plain row loop reads them, stepping the bar as it does; the
 // mapped rows are then written like any other piece's.
-bool Pipeline::PlainRows(Task& task)
+ConvertStatus Pipeline::PlainRows(Task& task)
 {
-    if (!m_plainReader) {
-        m_plainReader.reset(new (std::nothrow) RowReader);
-        if (!m_plainReader || !m_plainReader->Open(m_input, m_in.width))
-            return false;
+    if (!m_plainRow) {
+        m_plainRow.reset(new (std::nothrow) std::int16_t[m_in.width]);
+        if (!m_plainRow)
+            return ConvertStatus::OutOfMemory;
     }
     if (!Reserve(task.mapped, std::size_t{task.rows} * m_in.width))
-        return false;
+        return ConvertStatus::OutOfMemory;
     for (std::uint32_t r = 0; r < task.rows; ++r) {
-        const std::int16_t* row = m_plainReader->ReadRow(task.firstRow + r);
-        if (!row)
-            return false;
-        m_mapper.MapRow(row, task.mapped.data() + std::size_t{r} * m_in.width, m_in.width);
+        if (m_progress.StopRequested())
+            return ConvertStatus::Stopped;
+        if (!m_raster.ReadRows(task.firstRow + r, 1, m_plainRow.get()))
+            return m_raster.ReadFailure();
+        m_mapper.MapRow(m_plainRow.get(), task.mapped.data() + std::size_t{r} * m_in.width, m_in.width);
         m_progress.Row();
     }
-    return true;
+    return ConvertStatus::Ok;
 }
 
 void Pipeline::Steps(std::uint32_t rows)
@@ -435,13 +483,13 @@ ConvertStatus Pipeline::RunStrips()
             std::uint32_t stepsLeft = task.rows;
             if (task.state == TaskState::DecodeFailed) {
                 task.warnings.clear();
-                if (!PlainRows(task))
-                    return ConvertStatus::ReadFailed;
+                if (ConvertStatus read = PlainRows(task); read != ConvertStatus::Ok)
+                    return read;
                 stepsLeft = 0;
                 task.state = Encode(task, m_scratch);
             }
             if (task.state != TaskState::Done)
-                return ConvertStatus::WriteFailed;
+                return StatusOf(task.state);
             ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
             if (status == ConvertStatus::Ok)
                 Steps(stepsLeft);
@@ -460,7 +508,7 @@ ConvertStatus Pipeline::RunTiles()
     for (std::uint32_t top = 0; top < m_height; top += m_in.tileLength) {
         bool failed = false;
         std::vector<std::string> warnings;
-        RunInOrder(
+        ConvertStatus decoded = RunInOrder(
             m_tilesAcross, m_tilesAcross, m_shape.tileWorkers, true,
             [this, top, tileSamples, tileBytes](std::uint32_t across, Task& task, Scratch& scratch) {
                 Decoder* decoder = DecoderOf(scratch);
@@ -479,6 +527,8 @@ ConvertStatus Pipeline::RunTiles()
                 task.warnings.clear();
                 return ConvertStatus::Ok;
             });
+        if (decoded != ConvertStatus::Ok)
+            return decoded;
 
         const std::uint32_t rowsHere = std::min(m_in.tileLength, m_height - top);
         if (failed) {
@@ -487,10 +537,10 @@ ConvertStatus Pipeline::RunTiles()
                 Task& task = m_tasks[0];
                 task.firstRow = top + done;
                 task.rows = std::min(rowsPerPiece, rowsHere - done);
-                if (!PlainRows(task))
-                    return ConvertStatus::ReadFailed;
-                if (Encode(task, m_scratch) != TaskState::Done)
-                    return ConvertStatus::WriteFailed;
+                if (ConvertStatus read = PlainRows(task); read != ConvertStatus::Ok)
+                    return read;
+                if (TaskState state = Encode(task, m_scratch); state != TaskState::Done)
+                    return StatusOf(state);
                 ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
                 if (status != ConvertStatus::Ok)
                     return status;
@@ -509,14 +559,7 @@ ConvertStatus Pipeline::RunTiles()
                 task.rows = std::min(rowsPerPiece, rowsHere - piece * rowsPerPiece);
                 return MapTileRows(task, scratch);
             },
-            [this](Task& task) {
-                if (task.state != TaskState::Done)
-                    return ConvertStatus::WriteFailed;
-                ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
-                if (status == ConvertStatus::Ok)
-                    Steps(task.rows);
-                return status;
-            });
+            [this](Task& task) { return FinishMapped(task); });
         if (status != ConvertStatus::Ok)
             return status;
         // The next tile row's tiles are decoded without the pieces' buffers beside them.
@@ -528,13 +571,50 @@ ConvertStatus Pipeline::RunTiles()
     return ConvertStatus::Ok;
 }
 
+// Blocks of rows are read on this thread (inputs whose library allows one reader at a time),
+// then mapped, encoded and written in order like strips.
+ConvertStatus Pipeline::RunRowBlocks()
+{
+    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
+    for (std::uint32_t top = 0; top < m_height; top += m_blockRows) {
+        if (m_progress.StopRequested())
+            return ConvertStatus::Stopped;
+        const std::uint32_t rowsHere = std::min(m_blockRows, m_height - top);
+        if (!m_raster.ReadRows(top, rowsHere, m_block.get()))
+            return m_raster.ReadFailure();
+        ConvertStatus status = RunInOrder(
+            static_cast<std::uint32_t>(PiecesFor(rowsHere, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+            m_out.compression != COMPRESSION_NONE,
+            [this, top, rowsPerPiece, rowsHere](std::uint32_t piece, Task& task, Scratch& scratch) {
+                task.firstRow = top + piece * rowsPerPiece;
+                task.rows = std::min(rowsPerPiece, rowsHere - piece * rowsPerPiece);
+                return MapBlockRows(task, scratch, top);
+            },
+            [this](Task& task) { return FinishMapped(task); });
+        if (status != ConvertStatus::Ok)
+            return status;
+    }
+    return ConvertStatus::Ok;
+}
+
+// Writes a piece whose rows were mapped from memory, and steps the bar for them.
+ConvertStatus Pipeline::FinishMapped(Task& task)
+{
+    if (task.state != TaskState::Done)
+        return StatusOf(task.state);
+    ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
+    if (status == ConvertStatus::Ok)
+        Steps(task.rows);
+    return status;
+}
+
 } // namespace
 
-std::optional<ConvertStatus> ConvertRowsInParallel(TIFF* input, TIFF* output, const ImageParameters& image,
-                                                   const RowMapper& mapper, ConversionProgress& progress)
+std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* output, const RowMapper& mapper,
+                                                   ConversionProgress& progress)
 {
     Pipeline pipeline(input, output, mapper, progress);
-    if (!pipeline.Prepare(image))
+    if (!pipeline.Prepare())
         return std::nullopt;
     return pipeline.Run();
 }

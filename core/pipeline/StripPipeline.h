@@ -7,14 +7,15 @@
 #pragma once
 
 #include "Conversion.h"
-#include "ImageParameters.h"
-#include "RowMapper.h"
+#include "input/InputRaster.h"
+#include "mapping/RowMapper.h"
 
 #include <tiffio.h>
 
 #include <optional>
 
-// Converts every row of input (whose parameters are image) into output (whose tags are all
-// set), or returns nothing, having touched neither, when the layout is not one this path takes.
-std::optional<ConvertStatus> ConvertRowsInParallel(TIFF* input, TIFF* output, const ImageParameters& image,
-                                                   const RowMapper& mapper, ConversionProgress& progress);
+// Converts every row of input into output (whose tags are all set), or returns nothing,
+// having touched neither, when the layout is not one this path takes. A GeoTIFF's strips or
+// tiles are read by the workers; any other input's rows come a block at a time from ReadRows.
+std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* output, const RowMapper& mapper,
+                                                   ConversionProgress& progress);

@@ -1,4 +1,4 @@
-#include "WorkerPool.h"
+#include "pipeline/WorkerPool.h"
 
 #include <sched.h>
 #include <system_error>

@@ -1,6 +1,6 @@
 // pardovex-batch as a script would run it: exit status, what it prints, what it writes.
-#include "SampleMapping.h"
 #include "TestFiles.h"
+#include "mapping/SampleMapping.h"
 
 #include <gtest/gtest.h>
 

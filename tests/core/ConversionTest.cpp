@@ -1,5 +1,5 @@
 // Whole conversions of small files the tests write: tags, samples, strip layouts, progress.
-#include "ConvertFile.h"
+#include "BarConversion.h"
 #include "HeadlessBackend.h"
 #include "TestFiles.h"
 
@@ -62,7 +62,7 @@ TEST_P(Layouts, EverySampleMapsExactlyAndTheTagsFollowTheInput)
     ScopedBackend installed(backend);
     CString output = (folder / "saida.tif").c_str();
     CProgressCtrl progress;
-    EXPECT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    EXPECT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
 
     TiffContents out = ReadTiff(output.Str());
     ASSERT_TRUE(out.opened);
@@ -137,7 +137,7 @@ TEST(TiledInput, IsStrippedWithTheDefaultStripSize)
 
     CString output = (folder / "out.tif").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     TiffContents out = ReadTiff(output.Str());
     EXPECT_FALSE(out.tiled);
     EXPECT_EQ(out.rowsPerStrip, 8u); // 8192 bytes of 1000-byte rows
@@ -162,7 +162,7 @@ TEST(SingleUncompressedStrip, GivesTheChoppedRowsPerStrip)
         ASSERT_TRUE(WriteTestTiff(input, image));
         CString output = (folder / "out.tif").c_str();
         CProgressCtrl progress;
-        ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+        ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
         TiffContents out = ReadTiff(output.Str());
         EXPECT_EQ(out.rowsPerStrip, c.expectedRows) << "width " << c.width;
         EXPECT_EQ(out.samples8, Expected(MappingRule::Default, SamplesOf(image))) << "width " << c.width;
@@ -183,7 +183,7 @@ TEST(CompressedSingleStripWithoutRowsPerStrip, TakesTheDefaultStripSize)
 
     CString output = (folder / "out.tif").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     TiffContents out = ReadTiff(output.Str());
     EXPECT_EQ(out.rowsPerStrip, 8192u / 300u);
     EXPECT_EQ(out.samples8, Expected(MappingRule::Default, SamplesOf(image)));
@@ -203,7 +203,7 @@ TEST(AbsentTags, TakeTheirValuesBeforeReading)
 
     CString output = (folder / "out.tif").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     TiffContents out = ReadTiff(output.Str());
     EXPECT_TRUE(out.hasPhotometric);
     EXPECT_EQ(out.photometric, 0);
@@ -228,7 +228,7 @@ TEST(LossyOrSpecialCompression, FallsBackToNone)
     ASSERT_TRUE(WriteTestTiff(input, image));
     CString output = (folder / "out.tif").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     TiffContents out = ReadTiff(output.Str());
     EXPECT_EQ(out.compression, COMPRESSION_NONE);
     EXPECT_EQ(out.samples8, Expected(MappingRule::Default, SamplesOf(image)));
@@ -247,7 +247,7 @@ TEST(ForcedRule, OverridesThePathLetters)
     CProgressCtrl progress;
     ConvertOptions options;
     options.rule = MappingRule::Quality;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress, options), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress, options), ConvertStatus::Ok);
     EXPECT_EQ(ReadTiff(output.Str()).samples8, Expected(MappingRule::Quality, image.samples));
 }
 
@@ -264,7 +264,7 @@ TEST(Progress, StepsOncePerRowAndRestsAtZero)
     CProgressCtrl progress;
     progress.AttachView(&view);
     CString output = (folder / "out.tif").c_str();
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
 
     using M = RecordingProgressView::Message;
     std::vector<M> expected = {{PBM_SETSTEP, 1, 0}, {PBM_SETRANGE, 0, MAKELPARAM(0, 4)}};
@@ -292,7 +292,7 @@ TEST(Progress, CoversImagesTallerThan65535Rows)
     CProgressCtrl progress;
     progress.AttachView(&view);
     CString output = (folder / "out.tif").c_str();
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     ASSERT_GE(view.Messages().size(), 2u);
     EXPECT_EQ(view.Messages()[1], (RecordingProgressView::Message{PBM_SETRANGE32, 0, 70000}));
     EXPECT_EQ(view.Highest(), 70000);
@@ -311,9 +311,7 @@ TEST(OutputName, GainsTifUnlessItHasTheLetters)
                        NameCase{"/dados/TIFFS/saida", "/dados/TIFFS/saida"}, NameCase{"/dados/fit", "/dados/fit"},
                        NameCase{"/dados/saida.TIF", "/dados/saida.TIF"}, NameCase{"/dados/Ti_F", "/dados/Ti_F.tif"},
                        NameCase{"/dados/saida.tif", "/dados/saida.tif"}}) {
-        CString path = c.typed;
-        CompleteOutputPath(path);
-        EXPECT_EQ(path.Str(), c.expected) << c.typed;
+        EXPECT_EQ(CompleteOutputPath(c.typed).native(), c.expected) << c.typed;
     }
 }
 
@@ -325,9 +323,9 @@ TEST(OutputName, IsCompletedInTheCallersPathOnceOnly)
     ASSERT_TRUE(WriteTestTiff(input, image));
     CString output = (folder / "saida").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     EXPECT_EQ(output.Str(), folder / "saida.tif");
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     EXPECT_EQ(output.Str(), folder / "saida.tif");
     EXPECT_TRUE(ReadTiff(folder / "saida.tif").opened);
 }

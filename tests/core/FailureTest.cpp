@@ -1,7 +1,7 @@
 // Every way the job can fail: the message the user sees, nothing left at the output path,
 // no temporary file left behind, an earlier output untouched and the input unchanged.
 #include "AppTitle.h"
-#include "ConvertFile.h"
+#include "BarConversion.h"
 #include "HeadlessBackend.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -374,7 +374,7 @@ TEST_P(Failures, EndWithAMessageAndLeaveNothingBehind)
     CProgressCtrl progress;
     progress.AttachView(&view);
     CString output = paths.output.c_str();
-    ConvertStatus status = RunConversion(paths.input.c_str(), output, progress);
+    ConvertStatus status = ConvertThroughBar(paths.input.c_str(), output, progress);
 
     if (GetParam().expected) {
         EXPECT_EQ(status, *GetParam().expected);
@@ -407,7 +407,7 @@ TEST(Messages, ArePortuguese)
 {
     EXPECT_STREQ(StatusMessage(ConvertStatus::Ok), "");
     std::set<std::string> shown;
-    for (int s = static_cast<int>(ConvertStatus::Ok) + 1; s <= static_cast<int>(ConvertStatus::WriteFailed); ++s) {
+    for (int s = static_cast<int>(ConvertStatus::Ok) + 1; s <= static_cast<int>(ConvertStatus::Stopped); ++s) {
         const std::string text = StatusMessage(static_cast<ConvertStatus>(s));
         EXPECT_EQ(std::count(std::begin(messages::kAll), std::end(messages::kAll), text), 1) << s << ": " << text;
         shown.insert(text);
@@ -444,7 +444,7 @@ TEST(FullDisk, StopsWithTheWriteMessage)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     CString output = paths.output.c_str();
     CProgressCtrl progress;
-    ConvertStatus status = RunConversion(paths.input.c_str(), output, progress);
+    ConvertStatus status = ConvertThroughBar(paths.input.c_str(), output, progress);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -501,7 +501,7 @@ TEST_P(ShrinkingInput, IsAReadErrorAndTheNextJobConverts)
     ConvertOptions options;
     options.engine = GetParam().rowByRow ? Engine::RowLoop : Engine::Auto;
     CString output = paths.output.c_str();
-    ConvertStatus status = RunConversion(paths.input.c_str(), output, progress, options);
+    ConvertStatus status = ConvertThroughBar(paths.input.c_str(), output, progress, options);
 
     ASSERT_TRUE(view.Cut());
     EXPECT_EQ(status, ConvertStatus::ReadFailed);
@@ -511,7 +511,7 @@ TEST_P(ShrinkingInput, IsAReadErrorAndTheNextJobConverts)
 
     ASSERT_TRUE(WriteTestTiff(paths.input, GetParam().image));
     CProgressCtrl again;
-    EXPECT_EQ(RunConversion(paths.input.c_str(), output, again, options), ConvertStatus::Ok);
+    EXPECT_EQ(ConvertThroughBar(paths.input.c_str(), output, again, options), ConvertStatus::Ok);
 }
 
 TestImage Large(std::uint16_t compression, std::optional<std::uint32_t> rowsPerStrip, bool tiled = false)
@@ -538,5 +538,70 @@ INSTANTIATE_TEST_SUITE_P(
                     ShrinkCase{"lzw_tiles", Large(COMPRESSION_LZW, std::nullopt, true), false},
                     ShrinkCase{"lzw_tiles_row_by_row", Large(COMPRESSION_LZW, std::nullopt, true), true}),
     [](const testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
+
+// Asks the job to stop once it has reported a number of rows.
+class StoppingProgress : public ConversionProgress {
+public:
+    explicit StoppingProgress(std::uint32_t stopAfter) : m_stopAfter(stopAfter) {}
+    void Row() override { ++rows; }
+    void End() override { ++ends; }
+    bool StopRequested() override
+    {
+        if (rows >= m_stopAfter)
+            askedAfterStop = true;
+        return rows >= m_stopAfter;
+    }
+    std::uint32_t rows = 0;
+    int ends = 0;
+    bool askedAfterStop = false;
+
+private:
+    std::uint32_t m_stopAfter;
+};
+
+struct StopCase {
+    const char* name;
+    TestImage image;
+    Engine engine;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoppedJob : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedJob, LeavesNothingAndTheEarlierOutputUntouched)
+{
+    for (std::uint32_t stopAfter : {0u, 1000u}) {
+        TempFolder folder;
+        Paths paths = WithInput(folder, GetParam().image);
+        const std::vector<std::string> filesBefore = ListFolder(folder.Path());
+        StoppingProgress progress(stopAfter);
+        ConvertOptions options;
+        options.engine = GetParam().engine;
+        options.progress = &progress;
+        ConvertResult result = Convert(paths.input, paths.output, options);
+
+        EXPECT_EQ(result.status, ConvertStatus::Stopped) << stopAfter;
+        EXPECT_TRUE(progress.askedAfterStop);
+        // Stopped between pieces: at most the pieces already under way are reported.
+        EXPECT_GE(progress.rows, stopAfter);
+        EXPECT_LT(progress.rows, GetParam().image.height);
+        EXPECT_EQ(progress.ends, 1);
+        EXPECT_EQ(ReadFileBytes(paths.output), kPrevious);
+        EXPECT_EQ(ListFolder(folder.Path()), filesBefore) << "a file was left or removed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StoppedJob,
+    testing::Values(StopCase{"uncompressed_strips", Large(COMPRESSION_NONE, 1), Engine::Pipeline},
+                    StopCase{"uncompressed_strips_row_by_row", Large(COMPRESSION_NONE, 1), Engine::RowLoop},
+                    StopCase{"deflate_strips", Large(COMPRESSION_ADOBE_DEFLATE, 8), Engine::Pipeline},
+                    StopCase{"lzw_tiles", Large(COMPRESSION_LZW, std::nullopt, true), Engine::Pipeline},
+                    StopCase{"lzw_tiles_row_by_row", Large(COMPRESSION_LZW, std::nullopt, true), Engine::RowLoop}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,6 @@
 // GeoKey sets and model tags the GeoTIFF library's writer cannot carry over whole are refused
 // before the output exists; every set it can carry keeps its keys exactly.
-#include "ConvertFile.h"
+#include "BarConversion.h"
 #include "HeadlessBackend.h"
 #include "MessageBox.h"
 #include "TestFiles.h"
@@ -187,7 +187,7 @@ TEST_P(RefusedKeys, EndWithTheGeoKeyMessageBeforeTheOutputExists)
         CProgressCtrl progress;
         ConvertOptions options;
         options.engine = rowByRow ? Engine::RowLoop : Engine::Auto;
-        ConvertStatus status = RunConversion(input.c_str(), output, progress, options);
+        ConvertStatus status = ConvertThroughBar(input.c_str(), output, progress, options);
         EXPECT_EQ(status, ConvertStatus::GeoKeysFailed);
         EXPECT_STREQ(StatusMessage(status), "Erro no GTIFNew");
         EXPECT_EQ(ListFolder(folder.Path()), filesBefore) << "a file was left or removed";
@@ -262,7 +262,7 @@ TEST_P(KeptKeys, ComeOutUnchanged)
     ASSERT_TRUE(WriteTestTiff(input, GetParam().image));
     CString output = (folder / "saida.tif").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
 
     TiffContents in = ReadTiff(input);
     TiffContents out = ReadTiff(output.Str());

@@ -1,5 +1,5 @@
 // The georeferencing of the output: model tags value for value and GeoKeys key by key.
-#include "ConvertFile.h"
+#include "BarConversion.h"
 #include "TestFiles.h"
 
 #include <geotiffio.h>
@@ -15,7 +15,7 @@ TiffContents Convert(const TempFolder& folder, const TestImage& image)
     EXPECT_TRUE(WriteTestTiff(input, image));
     CString output = (folder / "out.tif").c_str();
     CProgressCtrl progress;
-    EXPECT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    EXPECT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
     return ReadTiff(output.Str());
 }
 
@@ -84,7 +84,7 @@ TEST_P(RealFiles, KeepTheirKeysAndModelTags)
 
     CString output = (folder / "out.tif").c_str();
     CProgressCtrl progress;
-    ASSERT_EQ(RunConversion(input.c_str(), output, progress), ConvertStatus::Ok);
+    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
 
     TiffContents in = ReadTiff(input);
     TiffContents out = ReadTiff(output.Str());

@@ -1,5 +1,5 @@
 // How the finished output takes its place: as a direct write would, but only once complete.
-#include "ConvertFile.h"
+#include "BarConversion.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ ConvertStatus Convert(const std::string& input, const std::string& output)
 {
     CString path = output.c_str();
     CProgressCtrl progress;
-    return RunConversion(input.c_str(), path, progress);
+    return ConvertThroughBar(input.c_str(), path, progress);
 }
 
 mode_t ModeOf(const std::string& path)

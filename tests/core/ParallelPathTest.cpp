@@ -4,8 +4,8 @@
 // mapping must agree with the rule's arithmetic on every sample.
 #include "BothEngines.h"
 #include "HeadlessBackend.h"
-#include "RowMapper.h"
 #include "TestFiles.h"
+#include "mapping/RowMapper.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

@@ -3,8 +3,8 @@
 // that libtiff and GDAL read whole. Needs 6 GB of free disk; skipped where there is less.
 #include "LargeInput.h"
 #include "RunProgram.h"
-#include "SampleMapping.h"
 #include "TestFiles.h"
+#include "mapping/SampleMapping.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

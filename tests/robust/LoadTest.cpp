@@ -4,8 +4,8 @@
 #include "LargeInput.h"
 #include "ReferenceImage.h"
 #include "RunProgram.h"
-#include "SampleMapping.h"
 #include "TestFiles.h"
+#include "mapping/SampleMapping.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

@@ -40,7 +40,7 @@ EngineRun RunOnce(const std::string& input, const std::string& output, Engine en
     ConvertOptions conversion = options.conversion;
     conversion.engine = engine;
     CString path = output.c_str();
-    run.status = RunConversion(input.c_str(), path, progress, conversion);
+    run.status = ConvertThroughBar(input.c_str(), path, progress, conversion);
     run.finalPosition = progress.GetPos();
 
     const std::filesystem::path folder = std::filesystem::path(path.Str()).parent_path();

@@ -3,7 +3,7 @@
 // target compare the two.
 #pragma once
 
-#include "ConvertFile.h"
+#include "BarConversion.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // it: what tells a correct output from one with stale or made-up rows.
 #pragma once
 
-#include "SampleMapping.h"
+#include "mapping/SampleMapping.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,60 @@
+// What the job needs of an input, whatever kind of file holds it: the image's size, the text
+// the mapping rule is chosen from, the layout of the 8-bit output, the georeferencing, and
+// the samples. Each kind of input implements it (GeoTIFF: TiffInput).
+#pragma once
+
+#include "Conversion.h"
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The 8-bit output's layout, as the input asks for it.
+struct OutputLayout {
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::optional<std::uint32_t> rowsPerStrip; // empty: the library's default strip size
+    std::uint16_t photometric = 0;
+    std::uint16_t samplesPerPixel = 1;
+};
+
+class InputRaster {
+public:
+    virtual ~InputRaster() = default;
+
+    virtual std::uint32_t Width() const = 0;
+    virtual std::uint32_t Height() const = 0;
+    // The text the letter test applies to: the input path, or the path and the field's name.
+    virtual std::string RuleText() const = 0;
+    virtual OutputLayout Layout() const = 0;
+
+    // Gives the output handle (opened with XTIFFOpen, directory not yet written) the input's
+    // georeferencing; false when it could not be written whole.
+    virtual bool WriteGeoreferencing(TIFF* output) = 0;
+
+    // Reads rows [firstRow, firstRow + count), width samples each, into out. Calls come from
+    // one thread at a time, in ascending order of rows (some may be skipped); false when a row
+    // cannot be read. A count of 0 only sets up the reading, so that an input the reader
+    // refuses fails even when it has no rows.
+    virtual bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) = 0;
+    // Why the last ReadRows failed.
+    virtual ConvertStatus ReadFailure() const { return ConvertStatus::ReadFailed; }
+
+    // A GeoTIFF's own handle, for the pipeline's strip and tile sources, whose workers decode
+    // the file's pieces themselves; nullptr for inputs read only through ReadRows.
+    virtual TIFF* Tiff() { return nullptr; }
+};
+
+// How opening an input ended: the input, or the status (and the system's error) saying why not.
+struct OpenedInput {
+    std::unique_ptr<InputRaster> raster;
+    ConvertStatus status = ConvertStatus::Ok;
+    int systemError = 0;
+};
+
+// Opens the input at path, checked as far as it can be before any output exists (its
+// georeferencing included); options.field selects a field in inputs that hold several.
+OpenedInput OpenInputRaster(const std::filesystem::path& path, const ConvertOptions& options);

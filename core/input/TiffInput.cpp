@@ -1,0 +1,118 @@
+#include "input/TiffInput.h"
+
+#include "georef/GeoKeyCheck.h"
+#include "georef/Georeferencing.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// One 16-bit integer sample per pixel; unsigned samples are read as signed, which suits
+// quality layers, whose rule looks at low bits only.
+bool IsSupported(const ImageParameters& image)
+{
+    bool integer = image.sampleFormat == SAMPLEFORMAT_INT || image.sampleFormat == SAMPLEFORMAT_UINT ||
+                   image.sampleFormat == SAMPLEFORMAT_VOID;
+    return image.samplesPerPixel == 1 && image.bitsPerSample == 16 && integer;
+}
+
+// The input's compression where the library can write it losslessly for 8-bit samples;
+// otherwise (a decoder without an encoder, a lossy or special-purpose scheme) none, so that
+// the output holds exactly the mapped values.
+std::uint16_t OutputCompression(std::uint16_t inputCompression)
+{
+    switch (inputCompression) {
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+        return TIFFIsCODECConfigured(inputCompression) ? inputCompression : COMPRESSION_NONE;
+    default:
+        return COMPRESSION_NONE;
+    }
+}
+
+} // namespace
+
+TiffInput::TiffInput(TiffPtr tiff, std::string path) : m_tiff(std::move(tiff)), m_path(std::move(path))
+{
+    m_image = ReadImageParameters(m_tiff.get());
+}
+
+OpenedInput TiffInput::Open(const std::filesystem::path& path)
+{
+    OpenedInput opened;
+    int systemError = 0;
+    TiffPtr tiff(OpenInputTiff(path.c_str(), systemError));
+    if (!tiff) {
+        opened.status = ConvertStatus::OpenInputFailed;
+        opened.systemError = systemError;
+        return opened;
+    }
+    if (!CanMakeKeySet(tiff.get()) || !CanCopyGeoreferencing(tiff.get())) {
+        opened.status = ConvertStatus::GeoKeysFailed;
+        return opened;
+    }
+    std::unique_ptr<TiffInput> input(new (std::nothrow) TiffInput(std::move(tiff), path.string()));
+    if (!input) {
+        opened.status = ConvertStatus::OutOfMemory;
+        return opened;
+    }
+    if (!IsSupported(input->m_image)) {
+        opened.status = ConvertStatus::UnsupportedFormat;
+        return opened;
+    }
+    if (!HasEveryPiece(input->Tiff())) {
+        opened.status = ConvertStatus::ReadFailed;
+        return opened;
+    }
+    opened.raster = std::move(input);
+    return opened;
+}
+
+OutputLayout TiffInput::Layout() const
+{
+    OutputLayout layout;
+    layout.compression = OutputCompression(m_image.compression);
+    if (m_image.hasRowsPerStrip)
+        layout.rowsPerStrip = m_image.rowsPerStrip;
+    layout.photometric = m_image.photometric;
+    layout.samplesPerPixel = m_image.samplesPerPixel;
+    return layout;
+}
+
+bool TiffInput::WriteGeoreferencing(TIFF* output)
+{
+    CopyGeoreferencing(m_tiff.get(), output);
+    return true;
+}
+
+bool TiffInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
+{
+    if (!m_reader) {
+        m_reader.reset(new (std::nothrow) RowReader);
+        if (!m_reader) {
+            m_readFailure = ConvertStatus::OutOfMemory;
+            return false;
+        }
+        RowReader::Opened opened = m_reader->Open(m_tiff.get(), m_image.width);
+        if (opened != RowReader::Opened::Ok) {
+            m_reader.reset();
+            m_readFailure =
+                opened == RowReader::Opened::OutOfMemory ? ConvertStatus::OutOfMemory : ConvertStatus::OpenInputFailed;
+            return false;
+        }
+    }
+    for (std::uint32_t row = firstRow; row < firstRow + count; ++row) {
+        const std::int16_t* samples = m_reader->ReadRow(row);
+        if (!samples) {
+            m_readFailure = ConvertStatus::ReadFailed;
+            return false;
+        }
+        std::memcpy(out + std::size_t{row - firstRow} * m_image.width, samples, std::size_t{m_image.width} * 2);
+    }
+    return true;
+}
