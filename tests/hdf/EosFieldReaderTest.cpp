@@ -243,16 +243,19 @@ TEST(EosFieldReader, RefusesFilesThatAreNoGranules)
     EXPECT_EQ(folderItself.Open(folder.Path().c_str(), ""), FieldOpenStatus::NotAGranule);
 }
 
-TEST(EosFieldReader, ReadsOutsideTheGridAreRefused)
+TEST(EosFieldReader, ReadsAreInOrderAndInsideTheGrid)
 {
     TempFolder folder;
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", TestGranule{}));
     EosFieldReader reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "NDVI"), FieldOpenStatus::Ok);
     std::vector<std::int16_t> rows(20 * 11);
-    EXPECT_FALSE(reader.ReadRows(5, 6, rows.data()));
-    EXPECT_FALSE(reader.ReadRows(11, 0, rows.data()));
-    EXPECT_TRUE(reader.ReadRows(9, 1, rows.data()));
+    EXPECT_FALSE(reader.ReadRows(0, 11, rows.data()));
+    EXPECT_FALSE(reader.ReadRows(1, 1, rows.data()));
+    EXPECT_TRUE(reader.ReadRows(0, 4, rows.data()));
+    EXPECT_TRUE(reader.ReadRows(4, 6, rows.data()));
+    EXPECT_FALSE(reader.ReadRows(10, 1, rows.data()));
+    EXPECT_EQ(rows[5 * 20 + 3], (9 * 20 + 3) % 100);
 }
 
 } // namespace

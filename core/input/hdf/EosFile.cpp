@@ -1,4 +1,5 @@
 #include "EosFile.h"
+#include "GranuleChecks.h"
 #include "HdfEos.h"
 
 #include "HdfLock.h"
@@ -27,14 +28,14 @@ bool LinesAreShort(const std::string& text)
     return true;
 }
 
-// The length of StructMetadata.0, .1, ... taken together, or 0 when a chunk is missing,
-// not text, or unsafe for the library.
-std::size_t CheckedMetadataLength(const char* path)
+// StructMetadata.0, .1, ... taken together, or empty when a chunk is not text or unsafe
+// for the library's line buffers.
+std::string ReadStructMetadata(const char* path)
 {
     std::int32_t sd = SDstart(path, DFACC_READ);
     if (sd == FAIL)
-        return 0;
-    std::size_t total = 0;
+        return "";
+    std::string metadata;
     for (int chunk = 0; chunk < kMostMetadataChunks; ++chunk) {
         std::string name = "StructMetadata." + std::to_string(chunk);
         std::int32_t index = SDfindattr(sd, name.c_str());
@@ -44,20 +45,20 @@ std::size_t CheckedMetadataLength(const char* path)
         std::int32_t type = 0, count = 0;
         if (SDattrinfo(sd, index, attributeName, &type, &count) == FAIL ||
             (type != DFNT_CHAR8 && type != DFNT_UCHAR8) || count <= 0) {
-            total = 0;
+            metadata.clear();
             break;
         }
         std::string text(static_cast<std::size_t>(count), '\0');
         bool read = SDreadattr(sd, index, text.data()) != FAIL;
         text.resize(std::strlen(text.c_str())); // writers pad chunks with zeros
         if (!read || !LinesAreShort(text)) {
-            total = 0;
+            metadata.clear();
             break;
         }
-        total += text.size();
+        metadata += text;
     }
     SDend(sd);
-    return total;
+    return metadata;
 }
 
 bool IsRegularFile(const char* path)
@@ -71,11 +72,12 @@ bool IsRegularFile(const char* path)
 bool EosFile::Open(const char* path)
 {
     // A FIFO or a device could block the job forever.
-    if (!IsRegularFile(path) || Hishdf(path) != TRUE)
+    if (!IsRegularFile(path) || !HasSoundDescriptors(path) || Hishdf(path) != TRUE)
         return false;
-    m_metadataLength = CheckedMetadataLength(path);
-    if (m_metadataLength == 0)
+    std::string metadata = ReadStructMetadata(path);
+    if (metadata.empty() || !HasSoundStructure(metadata, m_gridNames))
         return false;
+    m_metadataLength = metadata.size();
     m_file = GDopen(const_cast<char*>(path), DFACC_READ);
     if (m_file == FAIL)
         return false;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <string>
 
 class EosFile {
 public:
@@ -12,8 +14,8 @@ public:
     EosFile(const EosFile&) = delete;
     EosFile& operator=(const EosFile&) = delete;
 
-    // False for anything but a regular HDF4 file whose structure metadata HDF-EOS can take
-    // safely (see the checks in EosFile.cpp).
+    // False for anything but a regular HDF4 file whose descriptors and structure metadata
+    // the libraries can take safely (GranuleChecks.h).
     bool Open(const char* path);
 
     std::int32_t Id() const { return m_file; }
@@ -21,11 +23,15 @@ public:
     // The length of the structure metadata: no name, list or dimension the library copies
     // out of it is longer, which sizes the buffers it copies into.
     std::size_t MetadataLength() const { return m_metadataLength; }
+    // The grids the structure metadata describes: only these may be attached, since HDF-EOS
+    // finds a grid's group by a name it takes from elsewhere in the file.
+    bool Describes(const std::string& gridName) const { return m_gridNames.count(gridName) != 0; }
 
 private:
     std::int32_t m_file = -1;
     std::int32_t m_scientificData = -1;
     std::size_t m_metadataLength = 0;
+    std::set<std::string> m_gridNames;
 };
 
 // A grid of the open granule, detached when it goes; called holding the lock as well.

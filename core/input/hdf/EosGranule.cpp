@@ -144,7 +144,7 @@ bool HasHdfSignature(const char* path)
     return hdf;
 }
 
-GranuleStatus ListGranule(const char* path, EosGranule& granule)
+GranuleStatus ListGranuleLocally(const char* path, EosGranule& granule)
 {
     EosFile file; // closed after the lock below is released: it takes the lock itself
     auto lock = LockHdf();
@@ -165,10 +165,12 @@ GranuleStatus ListOpenGranule(const EosFile& file, const char* path, EosGranule&
     if (GDinqgrid(const_cast<char*>(path), list.data(), &listLength) <= 0)
         return GranuleStatus::NoGrids;
     for (const std::string& name : SplitList(list.c_str())) {
+        if (!file.Describes(name))
+            continue;
         granule.grids.emplace_back();
         ReadGrid(file, name, granule.grids.back());
     }
-    return GranuleStatus::Ok;
+    return granule.grids.empty() ? GranuleStatus::NoGrids : GranuleStatus::Ok;
 }
 
 double PackedDmsToDegrees(double packed)

@@ -45,7 +45,12 @@ struct EosGranule {
 // True when the file begins with HDF4's signature: the job then reads it as a granule.
 bool HasHdfSignature(const char* path);
 
+// Lists the granule's grids and fields. HDF4 and HDF-EOS read the file in a helper process
+// (HelperProcess.h): a damaged file that makes them crash ends in NotAGranule.
 GranuleStatus ListGranule(const char* path, EosGranule& granule);
+
+// The same in this process, which the helper runs.
+GranuleStatus ListGranuleLocally(const char* path, EosGranule& granule);
 
 class EosFile;
 // The same, for a granule already open, holding LockHdf().

@@ -1,7 +1,20 @@
 #include "HdfLock.h"
 
+namespace {
+
+std::mutex library;
+bool alone = false;
+
+} // namespace
+
 std::unique_lock<std::mutex> LockHdf()
 {
-    static std::mutex library;
+    if (alone)
+        return std::unique_lock<std::mutex>();
     return std::unique_lock<std::mutex>(library);
+}
+
+void LockHdfNoMore()
+{
+    alone = true;
 }

@@ -5,3 +5,7 @@
 #include <mutex>
 
 [[nodiscard]] std::unique_lock<std::mutex> LockHdf();
+
+// In a helper process (HelperProcess.h), whose one thread forked holding the lock, the
+// lock is no longer taken.
+void LockHdfNoMore();

@@ -1,0 +1,20 @@
+// Checks made on a granule before HDF4 and HDF-EOS read it. Both libraries trust their file:
+// HDF4 reads some elements into fixed buffers at the sizes the file states, and HDF-EOS
+// parses its structure metadata with string searches whose failures it does not test. A
+// file that would lead either astray is refused here instead.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+// HDF4's table of data descriptors: every block and element inside the file, no loop, and
+// the library's version record no longer than the buffer it is read into.
+bool HasSoundDescriptors(const char* path);
+
+// The structure metadata laid out as HDF-EOS writes it, which is the only layout its parser
+// survives: one "NAME=VALUE" per line indented by its depth, groups and objects that close
+// in order, every grid with its name, size and dimension, field and merged-field groups, and
+// every field with its name, type and dimensions. Fills gridNames with the grids it states.
+bool HasSoundStructure(std::string_view metadata, std::set<std::string>& gridNames);

@@ -1,0 +1,92 @@
+#include "GranuleTransfer.h"
+
+namespace {
+
+// Far more than any granule holds: more is a helper gone wrong.
+constexpr std::uint32_t kMostItems = 1 << 16;
+
+template <typename T> bool WriteOptional(HelperPipe& pipe, const std::optional<T>& value)
+{
+    bool present = value.has_value();
+    return pipe.WriteValue(present) && (!present || pipe.WriteValue(*value));
+}
+
+template <typename T> bool ReadOptional(HelperProcess& helper, std::optional<T>& value)
+{
+    bool present = false;
+    if (!helper.ReadValue(present))
+        return false;
+    value.reset();
+    if (!present)
+        return true;
+    T read{};
+    if (!helper.ReadValue(read))
+        return false;
+    value = read;
+    return true;
+}
+
+} // namespace
+
+bool WriteField(HelperPipe& pipe, const EosField& field)
+{
+    return pipe.WriteString(field.name) && pipe.WriteValue(field.numberType) && pipe.WriteValue(field.rank) &&
+           pipe.WriteValue(field.width) && pipe.WriteValue(field.height) && WriteOptional(pipe, field.fillValue) &&
+           WriteOptional(pipe, field.validRange) && pipe.WriteValue(field.convertible);
+}
+
+bool ReadField(HelperProcess& helper, EosField& field)
+{
+    return helper.ReadString(field.name) && helper.ReadValue(field.numberType) && helper.ReadValue(field.rank) &&
+           helper.ReadValue(field.width) && helper.ReadValue(field.height) && ReadOptional(helper, field.fillValue) &&
+           ReadOptional(helper, field.validRange) && helper.ReadValue(field.convertible);
+}
+
+bool WriteGrid(HelperPipe& pipe, const EosGrid& grid)
+{
+    bool ok = pipe.WriteString(grid.name) && pipe.WriteValue(grid.width) && pipe.WriteValue(grid.height) &&
+              pipe.WriteValue(grid.upperLeft) && pipe.WriteValue(grid.lowerRight) && pipe.WriteValue(grid.projection) &&
+              pipe.WriteValue(grid.zone) && pipe.WriteValue(grid.sphere) &&
+              pipe.WriteValue(grid.projectionParameters) && pipe.WriteValue(grid.origin) &&
+              pipe.WriteValue(grid.pixelRegistration) &&
+              pipe.WriteValue(static_cast<std::uint32_t>(grid.fields.size()));
+    for (const EosField& field : grid.fields)
+        ok = ok && WriteField(pipe, field);
+    return ok;
+}
+
+bool ReadGrid(HelperProcess& helper, EosGrid& grid)
+{
+    std::uint32_t fields = 0;
+    if (!(helper.ReadString(grid.name) && helper.ReadValue(grid.width) && helper.ReadValue(grid.height) &&
+          helper.ReadValue(grid.upperLeft) && helper.ReadValue(grid.lowerRight) && helper.ReadValue(grid.projection) &&
+          helper.ReadValue(grid.zone) && helper.ReadValue(grid.sphere) && helper.ReadValue(grid.projectionParameters) &&
+          helper.ReadValue(grid.origin) && helper.ReadValue(grid.pixelRegistration) && helper.ReadValue(fields)) ||
+        fields > kMostItems)
+        return false;
+    grid.fields.resize(fields);
+    for (EosField& field : grid.fields)
+        if (!ReadField(helper, field))
+            return false;
+    return true;
+}
+
+bool WriteGranule(HelperPipe& pipe, GranuleStatus status, const EosGranule& granule)
+{
+    bool ok = pipe.WriteValue(status) && pipe.WriteValue(static_cast<std::uint32_t>(granule.grids.size()));
+    for (const EosGrid& grid : granule.grids)
+        ok = ok && WriteGrid(pipe, grid);
+    return ok;
+}
+
+bool ReadGranule(HelperProcess& helper, GranuleStatus& status, EosGranule& granule)
+{
+    std::uint32_t grids = 0;
+    if (!helper.ReadValue(status) || !helper.ReadValue(grids) || grids > kMostItems)
+        return false;
+    granule.grids.resize(grids);
+    for (EosGrid& grid : granule.grids)
+        if (!ReadGrid(helper, grid))
+            return false;
+    return true;
+}

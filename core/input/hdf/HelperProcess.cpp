@@ -1,0 +1,108 @@
+#include "HelperProcess.h"
+
+#include "HdfLock.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Names and lists in a granule are far shorter: a longer one is a child gone wrong.
+constexpr std::uint32_t kLongestString = 1 << 24;
+
+} // namespace
+
+bool HelperPipe::Write(const void* bytes, std::size_t count)
+{
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t written = write(m_descriptor, next, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool HelperPipe::WriteString(const std::string& text)
+{
+    std::uint32_t length = static_cast<std::uint32_t>(text.size());
+    return WriteValue(length) && Write(text.data(), text.size());
+}
+
+bool HelperProcess::Start(const std::function<void(HelperPipe&)>& work)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    // Forked holding the lock, so that no other thread of this process is inside the
+    // libraries, half-way through changing their state, in the copy the child gets. The
+    // child, this thread's copy, holds the lock and is alone: it calls them freely.
+    auto lock = LockHdf();
+    pid_t child = fork();
+    if (child == 0) {
+        LockHdfNoMore();
+        close(ends[0]);
+        signal(SIGPIPE, SIG_DFL); // the job gave up reading: nothing more to do
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore); // a crash on a damaged file leaves no core file
+        HelperPipe pipe(ends[1]);
+        work(pipe);
+        _exit(0);
+    }
+    lock.unlock();
+    close(ends[1]);
+    if (child < 0) {
+        close(ends[0]);
+        return false;
+    }
+    m_child = child;
+    m_descriptor = ends[0];
+    return true;
+}
+
+bool HelperProcess::Read(void* bytes, std::size_t count)
+{
+    if (m_descriptor < 0)
+        return false;
+    char* next = static_cast<char*>(bytes);
+    while (count > 0) {
+        ssize_t got = read(m_descriptor, next, count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        next += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool HelperProcess::ReadString(std::string& text)
+{
+    std::uint32_t length = 0;
+    if (!ReadValue(length) || length > kLongestString)
+        return false;
+    text.resize(length);
+    return Read(text.data(), length);
+}
+
+HelperProcess::~HelperProcess()
+{
+    if (m_descriptor >= 0)
+        close(m_descriptor);
+    if (m_child <= 0)
+        return;
+    // A child still reading (the job stopped early) is no longer wanted.
+    kill(m_child, SIGKILL);
+    int status = 0;
+    while (waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,46 @@
+// A child process that runs HDF4 and HDF-EOS for the job and hands it the results through a
+// pipe. Neither library was written for files it did not make: a crafted or damaged granule
+// can overrun their buffers or follow a null pointer deep inside them. In a child of its
+// own, such a file ends that child, which the job sees as a read failure, and never the
+// program, its other jobs or its output. Each child also has the libraries' global state to
+// itself, so that jobs on several threads read granules at the same time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+// What the child writes its results to.
+class HelperPipe {
+public:
+    explicit HelperPipe(int descriptor) : m_descriptor(descriptor) {}
+    bool Write(const void* bytes, std::size_t count);
+    template <typename T> bool WriteValue(const T& value) { return Write(&value, sizeof value); }
+    bool WriteString(const std::string& text);
+
+private:
+    int m_descriptor;
+};
+
+class HelperProcess {
+public:
+    HelperProcess() = default;
+    ~HelperProcess(); // ends the child if it still runs, and waits for it
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // Runs work in a child process, which ends when work returns. False when no child can be
+    // made.
+    bool Start(const std::function<void(HelperPipe&)>& work);
+
+    // Reads exactly count bytes the child wrote; false when it ended before writing them.
+    bool Read(void* bytes, std::size_t count);
+    template <typename T> bool ReadValue(T& value) { return Read(&value, sizeof value); }
+    bool ReadString(std::string& text);
+
+private:
+    pid_t m_child = -1;
+    int m_descriptor = -1;
+};
