@@ -251,11 +251,31 @@ TEST(EosFieldReader, ReadsAreInOrderAndInsideTheGrid)
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "NDVI"), FieldOpenStatus::Ok);
     std::vector<std::int16_t> rows(20 * 11);
     EXPECT_FALSE(reader.ReadRows(0, 11, rows.data()));
+    EXPECT_TRUE(reader.ReadRows(0, 0, rows.data()));
+    EXPECT_TRUE(reader.ReadRows(0, 3, rows.data()));
     EXPECT_FALSE(reader.ReadRows(1, 1, rows.data()));
-    EXPECT_TRUE(reader.ReadRows(0, 4, rows.data()));
-    EXPECT_TRUE(reader.ReadRows(4, 6, rows.data()));
+    EXPECT_TRUE(reader.ReadRows(5, 5, rows.data())); // rows 3 and 4 skipped
+    EXPECT_EQ(rows[4 * 20 + 3], (9 * 20 + 3) % 100);
     EXPECT_FALSE(reader.ReadRows(10, 1, rows.data()));
-    EXPECT_EQ(rows[5 * 20 + 3], (9 * 20 + 3) % 100);
 }
+
+// Files the fuzzer found that make HDF4 itself crash: its helper process ends, and the job is
+// told the file cannot be read.
+class LibraryCrashes : public testing::TestWithParam<const char*> {};
+
+TEST_P(LibraryCrashes, EndAsAFileThatIsNoGranule)
+{
+    const std::string path = std::string(PARDOVEX_REGRESSIONS_DIR) + "/" + GetParam();
+    EosFieldReader reader;
+    EXPECT_EQ(reader.Open(path.c_str(), ""), FieldOpenStatus::NotAGranule);
+    EosGranule granule;
+    EXPECT_EQ(ListGranule(path.c_str(), granule), GranuleStatus::NotAGranule);
+    EXPECT_TRUE(granule.grids.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, LibraryCrashes,
+                         testing::Values("hdf4-vdata-header-that-crashes-the-library.hdf",
+                                         "hdf4-variable-dimension-that-crashes-the-library.hdf",
+                                         "hdf4-attribute-that-corrupts-the-heap.hdf"));
 
 } // namespace

@@ -5,8 +5,21 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
+
+bool Reserve(std::vector<std::int16_t>& buffer, std::size_t count)
+{
+    if (buffer.size() >= count)
+        return true;
+    try {
+        buffer.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 // The helper's blocks stay within this, whatever tile height a file claims.
 constexpr std::uint64_t kLargestBlockBytes = std::uint64_t{16} << 20;
@@ -51,8 +64,20 @@ FieldOpenStatus EosFieldReader::Open(const char* path, const std::string& fieldN
 
 bool EosFieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
-    if (m_failed || firstRow != m_nextRow || count > m_grid.height - firstRow)
+    if (m_failed || firstRow < m_nextRow || firstRow > m_grid.height || count > m_grid.height - firstRow)
         return false;
+    // Rows skipped over are read and dropped: the helper sends every row in order.
+    std::vector<std::int16_t> skipped;
+    while (m_nextRow < firstRow) {
+        std::uint32_t rows = std::min<std::uint32_t>(firstRow - m_nextRow, m_blockRows);
+        if (!Reserve(skipped, std::size_t{rows} * m_grid.width) || !Receive(rows, skipped.data()))
+            return false;
+    }
+    return Receive(count, out);
+}
+
+bool EosFieldReader::Receive(std::uint32_t count, std::int16_t* out)
+{
     while (count > 0) {
         if (m_rowsLeftInBlock == 0) {
             bool read = false;

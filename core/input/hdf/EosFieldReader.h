@@ -26,11 +26,14 @@ public:
     std::uint32_t BlockRows() const { return m_blockRows; }
 
     // Rows firstRow to firstRow + count - 1 into out (count * Width() samples), asked for in
-    // order from row 0; unsigned samples are delivered as their bits read signed. False when
-    // the helper could not read them (damaged compressed data, a file cut short) or ended.
+    // ascending order (rows may be skipped); unsigned samples are delivered as their bits read
+    // signed. False when the helper could not read them (damaged compressed data, a file cut
+    // short) or ended.
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out);
 
 private:
+    bool Receive(std::uint32_t count, std::int16_t* out);
+
     HelperProcess m_helper;
     EosGrid m_grid;
     EosField m_field;

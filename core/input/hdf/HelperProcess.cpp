@@ -39,17 +39,21 @@ bool HelperPipe::WriteString(const std::string& text)
 
 bool HelperProcess::Start(const std::function<void(HelperPipe&)>& work)
 {
+    // Forked holding the lock, so that no other thread of this process is inside the
+    // libraries, half-way through changing their state, in the copy the child gets. The
+    // child, this thread's copy, holds the lock and is alone: it calls them freely. The pipe
+    // is made and its writing end closed under the lock too, so that no other job's child
+    // inherits that end and keeps it open after this child has ended.
+    auto lock = LockHdf();
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;
-    // Forked holding the lock, so that no other thread of this process is inside the
-    // libraries, half-way through changing their state, in the copy the child gets. The
-    // child, this thread's copy, holds the lock and is alone: it calls them freely.
-    auto lock = LockHdf();
     pid_t child = fork();
     if (child == 0) {
         LockHdfNoMore();
-        close(ends[0]);
+        // Nothing of the job's open files is the child's business.
+        close_range(3, static_cast<unsigned>(ends[1]) - 1, 0);
+        close_range(static_cast<unsigned>(ends[1]) + 1, ~0u, 0);
         signal(SIGPIPE, SIG_DFL); // the job gave up reading: nothing more to do
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore); // a crash on a damaged file leaves no core file
@@ -57,8 +61,8 @@ bool HelperProcess::Start(const std::function<void(HelperPipe&)>& work)
         work(pipe);
         _exit(0);
     }
-    lock.unlock();
     close(ends[1]);
+    lock.unlock();
     if (child < 0) {
         close(ends[0]);
         return false;
