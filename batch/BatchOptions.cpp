@@ -1,10 +1,13 @@
 #include "BatchOptions.h"
 
+#include "InputList.h"
+
 #include <cstdlib>
 #include <getopt.h>
 
 const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "  ou: pardovex-batch [OPÇÕES] -o PASTA ENTRADA...\n"
+                           "  ou: pardovex-batch [OPÇÕES] -o PASTA --files-from=LISTA\n"
                            "Converte GeoTIFF MODIS de 16 bits com sinal em GeoTIFF de 8 bits,\n"
                            "mantendo o georreferenciamento.\n"
                            "\n"
@@ -14,17 +17,28 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "                           (bits de qualidade) ou default (linear)\n"
                            "  -j, --jobs=N             converte N arquivos ao mesmo tempo (padrão: o\n"
                            "                           número de processadores)\n"
+                           "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
+                           "                           saída só aparece completa (é gravada num arquivo\n"
+                           "                           temporário e renomeada no fim), um lote\n"
+                           "                           interrompido recomeça assim de onde parou\n"
+                           "      --files-from=LISTA   lê as entradas de LISTA (- para a entrada padrão),\n"
+                           "                           um caminho por linha\n"
+                           "  -0, --null               os caminhos de LISTA terminam com NUL, não com uma\n"
+                           "                           quebra de linha (como find -print0 os escreve)\n"
                            "  -q, --quiet              mostra apenas os erros\n"
                            "  -h, --help               mostra esta ajuda e sai\n"
                            "      --version            mostra a versão e sai\n"
                            "\n"
                            "Se SAÍDA não tiver as letras de \"tif\" nem de \"TIF\", recebe \".tif\".\n"
-                           "Código de saída: 0 se todos os arquivos foram convertidos, 1 se algum falhou,\n"
-                           "2 em caso de uso incorreto.\n";
+                           "No fim de um lote, uma linha conta os arquivos convertidos, os pulados e os que\n"
+                           "falharam.\n"
+                           "Código de saída: 0 se nenhum arquivo falhou (todos foram convertidos ou, com\n"
+                           "-n, pulados), 1 se algum falhou, 2 em caso de uso incorreto ou de uma LISTA\n"
+                           "que não pôde ser lida.\n";
 
 namespace {
 
-enum LongOnly { kRuleOption = 1000, kVersionOption };
+enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption };
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
 {
@@ -59,6 +73,9 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"output-dir", required_argument, nullptr, 'o'},
         {"rule", required_argument, nullptr, kRuleOption},
         {"jobs", required_argument, nullptr, 'j'},
+        {"no-clobber", no_argument, nullptr, 'n'},
+        {"files-from", required_argument, nullptr, kFilesFromOption},
+        {"null", no_argument, nullptr, '0'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersionOption},
@@ -68,7 +85,7 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
     opterr = 0;
     optind = 1;
     int option;
-    while ((option = getopt_long(argc, argv, ":o:j:qh", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, ":o:j:n0qh", longOptions, nullptr)) != -1) {
         switch (option) {
         case 'o':
             options.outputFolder = optarg;
@@ -88,6 +105,19 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
                 error = std::string("número de tarefas inválido: '") + optarg + "'";
                 return ParseResult::UsageError;
             }
+            break;
+        case 'n':
+            options.noClobber = true;
+            break;
+        case kFilesFromOption:
+            options.filesFrom = optarg;
+            if (options.filesFrom.empty()) {
+                error = "o nome da lista de entradas está vazio";
+                return ParseResult::UsageError;
+            }
+            break;
+        case '0':
+            options.nullSeparated = true;
             break;
         case 'q':
             options.quiet = true;
@@ -110,6 +140,24 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
     for (int i = optind; i < argc; ++i)
         options.inputs.emplace_back(argv[i]);
 
+    if (options.nullSeparated && options.filesFrom.empty()) {
+        error = "-0 vale só para a lista de --files-from";
+        return ParseResult::UsageError;
+    }
+    if (!options.filesFrom.empty()) {
+        // The list is the whole batch: an operand beside it would be an input, or an output, by guess.
+        if (options.outputFolder.empty()) {
+            error = "com --files-from, informe a pasta de saída com -o PASTA";
+            return ParseResult::UsageError;
+        }
+        if (!options.inputs.empty()) {
+            error = "com --files-from, as entradas vêm só da lista: argumento a mais '" + options.inputs.front() + "'";
+            return ParseResult::UsageError;
+        }
+        return ReadInputList(options.filesFrom, options.nullSeparated, options.inputs, error)
+                   ? ParseResult::Ok
+                   : ParseResult::ListUnreadable;
+    }
     if (options.outputFolder.empty()) {
         if (options.inputs.size() != 2) {
             error = options.inputs.size() < 2 ? "faltam argumentos: informe ENTRADA e SAÍDA, ou -o PASTA"

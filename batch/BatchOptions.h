@@ -8,17 +8,20 @@
 #include <vector>
 
 struct BatchOptions {
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs; // the operands, then the paths of the list, if one is given
     std::string output;              // the output file, when one input goes to one output
     std::string outputFolder;        // -o: every input goes to FOLDER/<its file name>
     std::optional<MappingRule> rule; // --rule; empty for auto, the dialog's choice
     unsigned jobs = 0;               // -j; 0 for the number of processors
     bool quiet = false;              // -q: print errors only
+    bool noClobber = false;          // -n: an input whose output exists is skipped
+    std::string filesFrom;           // --files-from: a file listing the inputs, "-" for standard input
+    bool nullSeparated = false;      // -0: that list is NUL-separated rather than one path a line
     bool help = false;
     bool version = false;
 };
 
-enum class ParseResult { Ok, UsageError };
+enum class ParseResult { Ok, UsageError, ListUnreadable };
 
 // Fills options from argv; on a usage error, error says what is wrong (in Portuguese).
 ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error);

@@ -28,7 +28,8 @@ namespace {
 struct BatchItem {
     std::string input;
     std::string output;
-    std::string refusal; // set when the item is refused before converting
+    std::string refusal;  // set when the item is refused before converting
+    bool skipped = false; // -n: its output is there already
     std::atomic<int> rowsDone{0};
     std::atomic<int> rows{0};
     std::atomic<bool> running{false};
@@ -103,6 +104,24 @@ public:
             m_painter.join();
         std::lock_guard lock(m_mutex);
         ClearLine();
+        // One file's line says it all; a batch, or a file left as it was, gets the count.
+        if (!m_quiet && (m_items.size() != 1 || m_skipped)) {
+            std::printf("Convertidos: %zu, pulados (a saída já existia): %zu, com falha: %zu\n",
+                        m_done - m_skipped - m_failed, m_skipped, m_failed);
+            std::fflush(stdout);
+        }
+    }
+
+    void Skipped(const BatchItem& item)
+    {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        ++m_done;
+        ++m_skipped;
+        if (!m_quiet) {
+            std::printf("%s -> %s (já existia)\n", ForTerminal(item.input).c_str(), ForTerminal(item.output).c_str());
+            std::fflush(stdout);
+        }
     }
 
     void Done(const BatchItem& item, ConvertStatus status, const char* message)
@@ -121,7 +140,7 @@ public:
         }
     }
 
-    int Failed() const { return m_failed; }
+    std::size_t Failed() const { return m_failed; }
 
 private:
     void ClearLine()
@@ -174,7 +193,8 @@ private:
     bool m_finished = false;
     bool m_lineShown = false;
     std::size_t m_done = 0;
-    int m_failed = 0;
+    std::size_t m_skipped = 0;
+    std::size_t m_failed = 0;
 };
 
 std::string FolderOf(const std::string& path)
@@ -225,7 +245,8 @@ FileKey KeyOf(const std::string& path)
 
 // Decides every output before the first file converts: no two inputs may land on one file,
 // and no output may be, or link to, another input of the batch (its own input the job
-// refuses by itself).
+// refuses by itself). With -n, an input whose output is a file already is skipped: outputs
+// appear only complete, renamed into place at the end, so a file there is a finished one.
 std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 {
     std::vector<std::unique_ptr<BatchItem>> items;
@@ -248,6 +269,11 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
             item->refusal = "a saída " + completed + " é o arquivo de entrada " + options.inputs[sameAsInput->second];
         } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
             item->refusal = "a saída " + completed + " é a mesma de " + items[earlier->second]->input;
+        } else if (options.noClobber && output != inputKeys[i]) {
+            struct stat info;
+            item->skipped = stat(completed.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            if (item->skipped)
+                item->output = completed;
         }
         items.push_back(std::move(item));
     }
@@ -278,6 +304,10 @@ int RunBatch(const BatchOptions& options)
             BatchItem& item = *items[index];
             if (!item.refusal.empty()) {
                 reporter.Done(item, ConvertStatus::Ok, item.refusal.c_str());
+                continue;
+            }
+            if (item.skipped) {
+                reporter.Skipped(item);
                 continue;
             }
             ItemProgress progress(item);

@@ -13,9 +13,10 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "");
     BatchOptions options;
     std::string error;
-    if (ParseBatchOptions(argc, argv, options, error) != ParseResult::Ok) {
-        std::fprintf(stderr, "pardovex-batch: %s\nUse 'pardovex-batch --help' para ver as opções.\n",
-                     ForTerminal(error).c_str());
+    ParseResult parsed = ParseBatchOptions(argc, argv, options, error);
+    if (parsed != ParseResult::Ok) {
+        std::fprintf(stderr, "pardovex-batch: %s\n%s", ForTerminal(error).c_str(),
+                     parsed == ParseResult::UsageError ? "Use 'pardovex-batch --help' para ver as opções.\n" : "");
         return 2;
     }
     if (options.help) {

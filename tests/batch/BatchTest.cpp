@@ -126,6 +126,77 @@ TEST(Batch, TwoInputsOfTheSameNameAreNotWrittenOverEachOther)
     EXPECT_EQ(ListFolder(folder / "saida"), (std::vector<std::string>{"banda.tif"}));
 }
 
+// An interrupted batch run again with -n: what is there stays as it is, what is not (an
+// absent output, or only a temporary left by a killed run) converts, and the count says which.
+TEST(Batch, NoClobberSkipsOnlyOutputsThatAreFiles)
+{
+    TempFolder folder;
+    for (const char* sub : {"d", "saida", "saida/pasta_QC.tif"})
+        ASSERT_EQ(mkdir((folder / sub).c_str(), 0755), 0);
+    for (const char* name : {"d/feito_QC.tif", "d/novo_QC.tif", "d/pasta_QC.tif"})
+        ASSERT_TRUE(WriteTestTiff(folder / name, SmallImage()));
+    ASSERT_TRUE(WriteFileBytes(folder / "d/quebrado_QC.tif", "não é TIFF"));
+    ASSERT_TRUE(WriteFileBytes(folder / "saida/feito_QC.tif", "anterior"));
+    ASSERT_TRUE(WriteFileBytes(folder / "saida/.pardovex-tmp-novo_QC.tif-a1B2c3", "pela metade"));
+
+    RunResult run =
+        RunBatch(folder, {"-n", "-j1", "-o", folder / "saida", folder / "d/feito_QC.tif", folder / "d/novo_QC.tif",
+                          folder / "d/pasta_QC.tif", folder / "d/quebrado_QC.tif"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, folder / "d/feito_QC.tif" + " -> " + folder / "saida/feito_QC.tif" + " (já existia)\n" +
+                           folder / "d/novo_QC.tif" + " -> " + folder / "saida/novo_QC.tif" + "\n" +
+                           "Convertidos: 1, pulados (a saída já existia): 1, com falha: 2\n");
+    EXPECT_NE(run.err.find(folder / "d/pasta_QC.tif" + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder / "d/quebrado_QC.tif" + ": Erro no arquivo\n"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(folder / "saida/feito_QC.tif"), "anterior");
+    EXPECT_EQ(ReadTiff(folder / "saida/novo_QC.tif").samples8, Mapped(MappingRule::Quality, SmallImage()));
+
+    // Everything there: nothing converts, and that is no failure.
+    RunResult again =
+        RunBatch(folder, {"-n", "-o", folder / "saida", folder / "d/feito_QC.tif", folder / "d/novo_QC.tif"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("Convertidos: 0, pulados (a saída já existia): 2, com falha: 0\n"), std::string::npos)
+        << again.out;
+    // An output that is the input itself is the job's refusal, not a finished output.
+    RunResult own = RunBatch(folder, {"-n", folder / "d/novo_QC.tif", folder / "d/novo_QC.tif"});
+    EXPECT_EQ(own.status, 1);
+    EXPECT_NE(own.err.find("O arquivo de saída não pode ser o próprio arquivo de entrada"), std::string::npos);
+}
+
+// The inputs read from a list: one a line (empty lines name nothing) or NUL-separated, for
+// names with newlines; the list's order is the batch's.
+TEST(Batch, InputsFromAList)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder / "saida").c_str(), 0755), 0);
+    const std::string odd = "com espaço e\nquebra_NDVI.tif";
+    for (const std::string& name : {std::string("b_QC.tif"), std::string("a.tif"), odd})
+        ASSERT_TRUE(WriteTestTiff(folder / name, SmallImage()));
+    ASSERT_TRUE(WriteFileBytes(folder / "lista.txt", folder / "b_QC.tif" + "\n\n" + folder / "a.tif" + "\n"));
+    ASSERT_TRUE(WriteFileBytes(folder / "lista0",
+                               folder / odd + std::string(1, '\0') + folder / "a.tif" + std::string(1, '\0')));
+
+    RunResult lines = RunBatch(folder, {"-j1", "--files-from=" + folder / "lista.txt", "-o", folder / "saida"});
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, folder / "b_QC.tif" + " -> " + folder / "saida/b_QC.tif" + "\n" + folder / "a.tif" + " -> " +
+                             folder / "saida/a.tif" + "\n" +
+                             "Convertidos: 2, pulados (a saída já existia): 0, com falha: 0\n");
+    EXPECT_EQ(ReadTiff(folder / "saida/b_QC.tif").samples8, Mapped(MappingRule::Quality, SmallImage()));
+
+    RunResult nul = RunBatch(folder, {"-q", "-n", "-0", "--files-from", folder / "lista0", "-o", folder / "saida"});
+    EXPECT_EQ(nul.status, 0) << nul.err;
+    EXPECT_EQ(nul.out, "");
+    EXPECT_EQ(ListFolder(folder / "saida"), (std::vector<std::string>{"a.tif", "b_QC.tif", odd}));
+    EXPECT_EQ(ReadTiff(folder / ("saida/" + odd)).samples8, Mapped(MappingRule::Index, SmallImage()));
+
+    RunResult missing = RunBatch(folder, {"--files-from=" + folder / "nada.txt", "-o", folder / "saida"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(
+        missing.err.rfind("pardovex-batch: não foi possível ler a lista de entradas " + folder / "nada.txt" + ": ", 0),
+        0u)
+        << missing.err;
+}
+
 TestImage OtherImage()
 {
     TestImage image = SmallImage();
@@ -242,7 +313,8 @@ TEST(Batch, FileNamesReachTheTerminalEscaped)
     RunResult run = RunBatch(
         folder, {"-j1", "-o", folder / "out", folder / name, folder / ("d2/" + name), folder / ("d2/x" + name)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, folder / shown + " -> " + folder / ("out/" + shown) + "\n");
+    EXPECT_EQ(run.out, folder / shown + " -> " + folder / ("out/" + shown) + "\n" +
+                           "Convertidos: 1, pulados (a saída já existia): 0, com falha: 2\n");
     // The library's own report on the broken file names it too, escaped.
     EXPECT_NE(run.err.find("pardovex-batch: " + folder / ("d2/" + shown) + ": a saída " + folder / ("out/" + shown) +
                            " é a mesma de " + folder / shown + "\n"),
@@ -264,14 +336,18 @@ TEST(Batch, FileNamesReachTheTerminalEscaped)
 TEST(Batch, UsageErrorsExitWithTwoAndSayWhy)
 {
     TempFolder folder;
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{},
-                                                                               {"so_um.tif"},
-                                                                               {"a.tif", "b.tif", "c.tif"},
-                                                                               {"--rule=ndvi", "a.tif", "b.tif"},
-                                                                               {"-j", "0", "a.tif", "b.tif"},
-                                                                               {"--inexistente", "a.tif", "b.tif"},
-                                                                               {"-o"},
-                                                                               {"-o", folder.Path()}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"so_um.tif"},
+                                               {"a.tif", "b.tif", "c.tif"},
+                                               {"--rule=ndvi", "a.tif", "b.tif"},
+                                               {"-j", "0", "a.tif", "b.tif"},
+                                               {"--inexistente", "a.tif", "b.tif"},
+                                               {"-o"},
+                                               {"-0", "a.tif", "b.tif"},
+                                               {"--files-from=l.txt", "b.tif"},
+                                               {"--files-from=l.txt", "-o", "d", "a.tif"},
+                                               {"-o", folder.Path()}}) {
         RunResult run = RunBatch(folder, args);
         EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
         EXPECT_NE(run.err.find("pardovex-batch: "), std::string::npos) << run.err;
