@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick openbox
     gdal-bin libtiff-tools geotiff-bin
     valgrind python3
+    slurm-wlm munge
     desktop-file-utils appstream lintian parallel groff-base man-db dpkg-dev
 )
 if [[ "${PARDOVEX_BENCH:-0}" == 1 ]]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the README's recipes for many files and many machines, as the README prints them,
-# on a small folder tree: GNU parallel over the tree, parallel -S over ssh (here -S :, the
-# local machine, in place of the README's node names) and the Slurm job-array line. Each
-# output must be byte for byte what a direct pardovex-batch run writes.
+# Runs the README's GNU parallel recipes for many files and many machines, as the README
+# prints them, on a small folder tree: over the tree, and with -S over ssh (here -S :, the
+# local machine, in place of the README's node names). Each output must be byte for byte
+# what a direct pardovex-batch run writes. The Slurm recipe runs on a real Slurm, in
+# tests/cluster.
 # Usage: readme_recipes.sh README PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER
 set -euo pipefail
 readme=$1
@@ -26,7 +27,6 @@ recipe() { # the README's line that starts with $1, exactly once
 
 tree_recipe=$(recipe "find dados -name")
 ssh_recipe=$(recipe "| parallel -S ")
-slurm_recipe=$(recipe 'SLURM_ARRAY_TASK_ID')
 local_recipe=$(sed -E 's/-S [^ ]+/-S :/' <<<"$ssh_recipe")
 [[ $local_recipe != "$ssh_recipe" ]] || fail "a receita por ssh não tem -S MÁQUINAS"
 
@@ -72,15 +72,6 @@ for tile in "${tiles[@]}"; do
         same_as_reference "$work/ssh/saida/$tile" "$tile"
     fi
 done
-
-# A job array: task 3 converts the third line of lista.txt.
-make_tree "$work/slurm"
-mkdir -p "$work/slurm/saida"
-printf 'dados/%s\n' "${tiles[@]}" >"$work/slurm/lista.txt"
-(cd "$work/slurm" && SLURM_ARRAY_TASK_ID=3 bash -c "$slurm_recipe" </dev/null >"$work/slurm.log" 2>&1) ||
-    fail "receita do Slurm: $(cat "$work/slurm.log")"
-same_as_reference "$work/slurm/saida/$(basename "${tiles[2]}")" "${tiles[2]}"
-[[ $(find "$work/slurm/saida" -type f | wc -l) == 1 ]] || fail "a tarefa 3 do Slurm gravou mais de um arquivo"
 
 ((failures == 0)) || exit 1
 echo "receitas do README: ok"
