@@ -8,10 +8,10 @@
 # were, and no temporary is left. Everything the test starts, it stops.
 # Usage: slurm_test.sh README PARDOVEX_BATCH PARDOVEX_SAMPLE STOP_BEFORE_COMMIT_SO WORK_FOLDER
 set -euo pipefail
-readme=$1
-batch=$2
-sample=$3
-stopper=$4
+readme=$(realpath "$1")
+batch=$(realpath "$2")
+sample=$(realpath "$3")
+stopper=$(realpath "$4")
 work=$5
 export PATH="$PATH:/usr/sbin:/sbin" LC_ALL=C.UTF-8
 
@@ -78,14 +78,16 @@ stop_everything() {
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [[ $pid == "$$" || $pid == "$BASHPID" ]] && continue
-        if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "PARDOVEX_SLURM_TEST=$PARDOVEX_SLURM_TEST"; then
-            echo "parando o processo $pid, que sobrou: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+        variables=$'\n'$(tr '\0' '\n' 2>/dev/null <"$environ")$'\n'
+        if [[ $variables == *$'\n'"PARDOVEX_SLURM_TEST=$PARDOVEX_SLURM_TEST"$'\n'* ]]; then
+            echo "parando o processo $pid, que sobrou: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
             kill -KILL "$pid" 2>/dev/null
         fi
     done
     [[ $sockets == "$work/cluster" ]] || rm -rf "$sockets"
 }
 trap stop_everything EXIT
+trap 'exit 143' TERM INT HUP
 
 show_logs() {
     for log in "$work"/log/*; do
@@ -162,7 +164,7 @@ for i in $(seq 0 37); do
     gdal_translate -q -srcwin "$i" "$((i * 3))" 600 500 "$work/amostra.tif" "$tile"
     echo "$tile" >>lista.txt
 done
-ln -s "$(realpath "$batch")" "$work/bin/pardovex-batch"
+ln -s "$batch" "$work/bin/pardovex-batch"
 export PATH="$work/bin:$PATH"
 # The rule comes from the path's letters, so the direct run converts the same paths.
 pardovex-batch -q -j1 --files-from=lista.txt -o "$work/reference"
@@ -176,7 +178,11 @@ submit() { # the recipe as the README has it; prints the job's number
     echo "${BASH_REMATCH[1]}"
 }
 job_done() { [[ -z $(squeue -h -j "$1" 2>/dev/null) ]]; }
-task_state() { scontrol -o show job "${1}_$2" | grep -oE 'JobState=[A-Z_]+' | head -n 1; }
+task_state() { # JobState=COMPLETED, say
+    local record
+    record=$(scontrol -o show job "${1}_$2")
+    [[ $record =~ JobState=[A-Z_]+ ]] && echo "${BASH_REMATCH[0]}"
+}
 temporaries() { find saida -name '.pardovex-tmp-*' | sort; }
 name_of_line() { basename "$(sed -n "${1}p" lista.txt)"; }
 
