@@ -1,0 +1,105 @@
+#include "DroppedText.h"
+
+#include <cctype>
+
+namespace {
+
+// "scheme:" at the start, as RFC 3986 spells a scheme; a single letter is a drive, not one.
+std::string_view::size_type SchemeLength(std::string_view text)
+{
+    std::string_view::size_type i = 0;
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return 0;
+    while (i < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
+        ++i;
+    return i >= 2 && i < text.size() && text[i] == ':' ? i : 0;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::string_view::size_type i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%41" as "A"; nothing for a broken escape or an escaped NUL, which no path holds.
+std::optional<std::string> PercentDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (std::string_view::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            decoded += text[i];
+            continue;
+        }
+        int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return decoded;
+}
+
+// The first line that is no comment, without its line end.
+std::string_view FirstEntry(std::string_view text)
+{
+    while (!text.empty()) {
+        std::string_view::size_type end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty() && line[0] != '#')
+            return line;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<std::string> DroppedFilePath(std::string_view text, std::string_view localHostName)
+{
+    std::string_view entry = FirstEntry(text);
+    if (entry.empty())
+        return std::nullopt;
+    std::string_view::size_type scheme = SchemeLength(entry);
+    if (scheme == 0)
+        return std::string(entry);
+    if (!EqualIgnoringCase(entry.substr(0, scheme), "file"))
+        return std::nullopt;
+    std::string_view rest = entry.substr(scheme + 1);
+    // "file:///path", "file://host/path", and the short "file:/path".
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        std::string_view::size_type slash = rest.find('/');
+        if (slash == std::string_view::npos)
+            return std::nullopt;
+        std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && !EqualIgnoringCase(host, "localhost") && !EqualIgnoringCase(host, localHostName))
+            return std::nullopt;
+        rest.remove_prefix(slash);
+    }
+    // A '?' or '#' in a file's name comes escaped; unescaped they end the path.
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.empty() || rest[0] != '/')
+        return std::nullopt;
+    return PercentDecoded(rest);
+}

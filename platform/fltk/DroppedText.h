@@ -1,0 +1,13 @@
+// What a drop onto a path box carries, made into the path it stands for: a file manager
+// offers a list of URIs (text/uri-list), a text editor plain text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The path of the first file in the dropped text, decoded: "file:///dados/a%C3%A7.tif" and
+// "file://thisHost/dados/aç.tif" are "/dados/aç.tif". A plain path (or any text that is no
+// URI) stands for itself, its first line. Nothing for a URI of anything but a local file,
+// for a malformed one, and for an empty drop. Lines starting with '#' are comments.
+std::optional<std::string> DroppedFilePath(std::string_view text, std::string_view localHostName);
