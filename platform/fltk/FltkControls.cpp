@@ -8,6 +8,7 @@
 #include <FL/fl_utf8.h>
 
 #include <algorithm>
+#include <string_view>
 
 PushButton::PushButton(FltkDialog& dialog, int id, int x, int y, int w, int h)
     : Fl_Button(x, y, w, h), m_dialog(dialog), m_id(id)
@@ -40,6 +41,25 @@ EditBox::EditBox(FltkDialog& dialog, int x, int y, int w, int h) : Fl_Input(x, y
 
 int EditBox::handle(int event)
 {
+    switch (event) {
+    case FL_DND_RELEASE:
+        m_dropArriving = true;
+        break;
+    case FL_PASTE:
+        if (m_dropArriving) {
+            m_dropArriving = false;
+            m_dialog.DropText(m_dialog.IdOf(this), std::string_view(Fl::event_text(), Fl::event_length()));
+            return 1;
+        }
+        break;
+    case FL_PUSH:
+    case FL_KEYBOARD:
+    case FL_DND_ENTER:
+        m_dropArriving = false;
+        break;
+    default:
+        break;
+    }
     int handled = Fl_Input::handle(event);
     if (event == FL_FOCUS || event == FL_UNFOCUS)
         m_dialog.FocusChanged();

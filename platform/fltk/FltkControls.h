@@ -24,7 +24,7 @@ private:
 };
 
 // A one-line edit box; it scrolls horizontally as the text grows, and shows no letter cut
-// in part at its left edge.
+// in part at its left edge. A file dropped on it replaces its text with the file's path.
 class EditBox final : public Fl_Input {
 public:
     EditBox(FltkDialog& dialog, int x, int y, int w, int h);
@@ -33,6 +33,8 @@ public:
 
 private:
     FltkDialog& m_dialog;
+    // The text that arrives next is a drop's, not a paste's.
+    bool m_dropArriving = false;
 };
 
 // A frame with its caption on the top edge.

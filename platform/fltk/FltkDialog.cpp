@@ -1,5 +1,6 @@
 #include "FltkDialog.h"
 
+#include "DroppedText.h"
 #include "FltkBackend.h"
 #include "FltkControls.h"
 
@@ -19,6 +20,8 @@
 #include <FL/x.H>
 
 #include <cstring>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -127,7 +130,22 @@ public:
     {
         if (event == FL_PUSH && m_dialog.EndKeyboardMoveOnClick())
             return 1;
+        // A drop on the dialog's background (an edit box takes its own): the group would
+        // hand it to the focused control. The text that arrives next is the drop's.
+        if (event == FL_DND_RELEASE && Fl::belowmouse() == this) {
+            m_dropArriving = true;
+            return 1;
+        }
+        if (event == FL_PASTE && m_dropArriving) {
+            m_dropArriving = false;
+            m_dialog.DropText(0, std::string_view(Fl::event_text(), Fl::event_length()));
+            return 1;
+        }
+        if (event == FL_DND_ENTER || event == FL_DND_LEAVE || event == FL_PUSH || event == FL_KEYBOARD)
+            m_dropArriving = false;
         int handled = Fl_Double_Window::handle(event);
+        if ((event == FL_DND_ENTER || event == FL_DND_DRAG) && !handled)
+            return 1;
         // A right click that no control took is on the dialog's background.
         if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && !handled) {
             m_dialog.BackgroundRightClick();
@@ -144,6 +162,7 @@ public:
 
 private:
     FltkDialog& m_dialog;
+    bool m_dropArriving = false;
 };
 
 FltkDialog::FltkDialog(FltkBackend& backend, CDialog& dialog, const DialogTemplate& dialogTemplate)
@@ -514,6 +533,26 @@ bool FltkDialog::EndKeyboardMoveOnClick()
 void FltkDialog::Notify(int id, UINT code)
 {
     RunHandler([&] { m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); });
+}
+
+void FltkDialog::DropText(int id, std::string_view text)
+{
+    Control* target = nullptr;
+    for (Control& control : m_controls)
+        if (control.edit && (id == 0 ? control.widget->visible() && control.widget->active() : control.id == id)) {
+            target = &control;
+            break;
+        }
+    if (!target)
+        return;
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    std::optional<std::string> path = DroppedFilePath(text, host);
+    if (!path)
+        return;
+    // As if typed: the box's text and its change notification.
+    SetControlText(target->id, CString(*path));
 }
 
 bool FltkDialog::HandleKey(int key, int state)

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDialog;
@@ -40,6 +41,9 @@ public:
     // From the widgets: a control's notification, a dialog key, the close box, a
     // right click on the background, a repaint.
     void Notify(int id, UINT code);
+    // Text dropped on control id (0: on the dialog, for its first edit box): a file's path
+    // replaces the box's text as if typed; anything else changes nothing.
+    void DropText(int id, std::string_view text);
     bool HandleKey(int key, int state);
     void CloseBox();
     void BackgroundRightClick();
