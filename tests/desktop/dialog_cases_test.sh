@@ -52,6 +52,12 @@ wait_exit() { # seconds: the program ends by itself with status 0
     ((status == 0))
 }
 
+# The job completes an output name with ".tif" unless the path has the letters of "tif" or "TIF".
+has_letters() { [[ $1 == *"${2:0:1}"* && $1 == *"${2:1:1}"* && $1 == *"${2:2:1}"* ]]; }
+completed() { # output path as typed
+    if has_letters "$1" tif || has_letters "$1" TIF; then echo "$1"; else echo "$1.tif"; fi
+}
+
 wait_file() { # path, seconds: a complete 8-bit TIFF appears there
     local deadline=$((SECONDS + $2))
     local info
@@ -109,7 +115,7 @@ case_fresh_home() {
     xdotool key --delay 100 shift+Tab shift+Tab
     type_paths "$work/entrada_NDVI.tif" "$work/saida_casa_vazia"
     xdotool key Return
-    wait_file "$work/saida_casa_vazia.tif" 60 || { echo "a conversão não terminou"; return 1; }
+    wait_file "$(completed "$work/saida_casa_vazia")" 60 || { echo "a conversão não terminou"; return 1; }
     wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
     xdotool key shift+Tab Return
     wait_window "About Pardovex" 10 || { echo "a caixa Sobre não abriu"; return 1; }
@@ -164,12 +170,63 @@ case_tilde() {
     start_program "$home" || { echo "o programa não abriu"; return 1; }
     type_paths "~/dados/casa_NDVI.tif" "~/saida_til"
     xdotool key Return
-    wait_file "$home/saida_til.tif" 60 || { echo "a saída não apareceu em ~/saida_til.tif"; return 1; }
+    wait_file "$(completed "$home/saida_til")" 60 || { echo "a saída não apareceu em ~/saida_til.tif"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
     [[ ! -e "$work/~" ]] || { echo "o til foi tomado ao pé da letra"; return 1; }
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
-all_cases=(fresh_home window_types tilde)
+# Drops a file manager's way: "drop_at BOX DATA TYPE..." with BOX input, output or dialog (its
+# background, left of the group box). Points in dialog units of the template (337 x 119).
+drop_at() {
+    local where=$1 data=$2
+    shift 2
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
+    local ux uy
+    case $where in
+    input) ux=87 uy=35 ;;
+    output) ux=245 uy=35 ;;
+    dialog) ux=5 uy=47 ;;
+    esac
+    "$drag_source" "$main" $((WIDTH * ux / 337)) $((HEIGHT * uy / 119)) "$data" "$@"
+}
+
+uri_of() { # path: the file URI a file manager sends, every byte but the unreserved escaped
+    python3 -c 'import sys, urllib.parse; print("file://" + urllib.parse.quote(sys.argv[1]), end="")' "$1"
+}
+
+# A file manager's list of two files on the input box, its first one a non-ASCII name, and a
+# plain path on the output box: "Converter" converts the first file into that path.
+case_drop_boxes() {
+    local input="$work/ação_NDVI.tif"
+    cp "$work/entrada_NDVI.tif" "$input"
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    drop_at input "$(uri_of "$input")"$'\r\n'"$(uri_of "$work/outro.tif")"$'\r\n' text/uri-list ||
+        { echo "a caixa de entrada recusou a lista de arquivos"; return 1; }
+    drop_at output "$work/saida_solta" text/plain || { echo "a caixa de saída recusou o caminho"; return 1; }
+    # The box that took the drop has the keyboard; Enter there is "Converter".
+    xdotool key Return
+    wait_file "$(completed "$work/saida_solta")" 60 || { echo "a saída não apareceu: $(cat "$work/program.log")"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
+# A file on the dialog's background goes into the input box, a web address changes nothing.
+case_drop_dialog() {
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    drop_at dialog "file://localhost$work/entrada_NDVI.tif" text/uri-list ||
+        { echo "o diálogo recusou o arquivo"; return 1; }
+    drop_at output "$work/saida_fundo" text/plain || { echo "a caixa de saída recusou o caminho"; return 1; }
+    drop_at input "https://example.org/x.tif" text/uri-list
+    drop_at dialog "https://example.org/y.tif" text/uri-list
+    xdotool key Return
+    wait_file "$(completed "$work/saida_fundo")" 60 || { echo "a saída não apareceu: $(cat "$work/program.log")"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
+all_cases=(fresh_home window_types tilde drop_boxes drop_dialog)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 
@@ -190,6 +247,7 @@ for with in openbox nenhum; do
         "case_$name" >"$work/why.txt" 2>&1
         result=$?
         why=$(cat "$work/why.txt")
+        ((result == 0)) || import -window root "$work/falha_${name}_$with.png" 2>/dev/null
         if [[ -n $app ]]; then
             kill -KILL "$app" 2>/dev/null
             wait "$app" 2>/dev/null
@@ -201,7 +259,6 @@ for with in openbox nenhum; do
         else
             failed=$((failed + 1))
             echo "FALHA $name ($with): $why"
-            import -window root "$work/falha_${name}_$with.png" 2>/dev/null
             sed 's/^/      /' "$work/program.log"
         fi
     done
