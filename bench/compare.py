@@ -62,13 +62,14 @@ def alternate(commands, runs, before=None):
     return {name: tuple(statistics.median(s[i] for s in values) for i in range(2)) for name, values in samples.items()}
 
 
-def heap_peak(command, work):
-    """heaptrack's peak of heap memory, in bytes."""
+def heap_peak(command, work, prefix=()):
+    """heaptrack's peak of heap memory, in bytes; prefix (taskset) runs heaptrack itself, so
+    that the program, not taskset, is measured."""
     data = os.path.join(work, "heaptrack")
     for old in os.listdir(work):
         if old.startswith("heaptrack."):
             os.remove(os.path.join(work, old))
-    subprocess.run(["heaptrack", "-o", data] + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    subprocess.run(list(prefix) + ["heaptrack", "-o", data] + command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    check=True)
     report = subprocess.run(["heaptrack_print", "-f", data + ".zst"], capture_output=True, text=True).stdout
     match = re.search(r"peak heap memory consumption: ([\d.]+)([KMG]?)", report)
@@ -148,15 +149,16 @@ def main():
             "ours": [ours, "-q", source, out("ours")],
             "cp": ["cp", source, out("cp")],
             "gdal": GDAL + ["-co", f"COMPRESS={compress}", source, out("gdal")],
-            "gdal_threads": GDAL + ["-co", f"COMPRESS={compress}", "-co", "NUM_THREADS=ALL_CPUS", source,
-                                    out("gdal_threads")],
+            "gdal_threads": GDAL + ["-co", f"COMPRESS={compress}", "-co", "NUM_THREADS=ALL_CPUS", "--config",
+                                    "GDAL_NUM_THREADS", "ALL_CPUS", source, out("gdal_threads")],
         }
         commands = {(config, tool): prefix + command for config, prefix in pin.items()
                     for tool, command in tools.items()}
         log(f"timing {name}")
         times[name] = alternate(commands, few if name == "tall" else runs)
         loads[name] = load()
-        heaps[name] = heap_peak([ours, "-q", source, out("heap")], work)
+        heaps[name] = {config: heap_peak([ours, "-q", source, out("heap")], work, prefix)
+                       for config, prefix in pin.items()}
         for tool in list(tools) + ["heap"]:
             if os.path.exists(out(tool)):
                 os.remove(out(tool))
@@ -206,7 +208,8 @@ def main():
              f"every command runs on all {processors} processors and pinned to 2 (`taskset -c {PINNED}`) in the "
              f"same alternation. Load before: {load_before}; after: {load()}.", "",
              "Efficiency: CPU-seconds / (wall × processors). Targets: uncompressed at most cp's time; compressed at "
-             "least 50 % efficient on all processors and at most 0.25 × gdal_translate NUM_THREADS=ALL_CPUS; the "
+             "least 60 % efficient on all processors and at most 0.15 × gdal_translate NUM_THREADS=ALL_CPUS "
+             "(GDAL_NUM_THREADS=ALL_CPUS); the "
              "LZW-tiled batch at most 0.5 × GNU parallel; start-up at most 1.5 × tiffinfo.", "",
              "| case | processors | ours s | CPU s | efficiency | cp s | ours / cp | gdal_translate s | ours / gdal "
              "| ALL_CPUS s | ours / ALL_CPUS | targets met | load after |",
@@ -222,7 +225,7 @@ def main():
             elif name == "tall" or config != "all":
                 met = "—"  # the compressed targets are those of every processor at work
             else:
-                met = mark(wall / threads <= 0.25 and efficiency >= 0.5)
+                met = mark(wall / threads <= 0.15 and efficiency >= 0.6)
             lines.append(f"| {label} | {count[config]} | {wall:.3f} | {cpu:.3f} | {efficiency * 100:.0f} % | "
                          f"{cp:.3f} | {wall / cp:.2f} | {gdal:.3f} | {wall / gdal:.2f} | {threads:.3f} | "
                          f"{wall / threads:.2f} | {met} | {loads[name]} |")
@@ -244,11 +247,14 @@ def main():
 
     row_buffers = 3 * 4800
     tile_row = 10 * 512 * 512 * 2  # one row of ten 512 x 512 tiles
-    lines += ["", f"| heap on {processors} processors (heaptrack peak) | peak | beyond the row or tile-row buffers "
-              "| at most 4 MB beyond |", "|---|---|---|---|"]
+    # The budget: 1 MB for each processor at work, beyond the row or tile-row buffers.
+    lines += ["", "| heap (heaptrack peak) | processors | peak | beyond the row or tile-row buffers "
+              "| at most 1 MB a processor beyond |", "|---|---|---|---|---|"]
     for name, label, *_ in inputs:
-        beyond = (heaps[name] - (tile_row if name == "tiles" else row_buffers)) / 1e6
-        lines.append(f"| {label} | {heaps[name] / 1e6:.2f} MB | {beyond:.2f} MB | {mark(beyond <= 4.0)} |")
+        for config in pin:
+            beyond = (heaps[name][config] - (tile_row if name == "tiles" else row_buffers)) / 1e6
+            lines.append(f"| {label} | {count[config]} | {heaps[name][config] / 1e6:.2f} MB | {beyond:.2f} MB | "
+                         f"{mark(beyond <= count[config])} |")
 
     rules = {"0": "index", "1": "quality", "2": "default"}
     lines += ["", "| row mapping alone (one thread) | ns/sample | memcpy ns/sample | ratio |", "|---|---|---|---|"]

@@ -106,9 +106,11 @@ bool PlanRowBlocks(TIFF* output, std::uint32_t width, std::uint32_t height, Pipe
     return true;
 }
 
-PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads)
+PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned processors)
 {
     const PipelineMemory& memory = kPipelineMemory;
+    const std::size_t budget = std::size_t{std::max(processors, 1u)} * memory.workPerProcessor;
+    const std::size_t work = budget - std::min(budget / 2, memory.jobOverhead);
     std::size_t encoder = 0, decoder = 0;
     if (plan.out.compression == COMPRESSION_LZW)
         encoder = memory.lzwEncoder;
@@ -138,7 +140,7 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads)
         // the tile's bytes; those threads leave before the rows are mapped and encoded.
         const std::size_t perTile = decoder + std::size_t{plan.in.tileWidth} * plan.in.tileLength * 2;
         shape.tileWorkers = static_cast<unsigned>(
-            std::clamp<std::size_t>(memory.work / perTile, 1, std::min<std::size_t>(threads, plan.tilesAcross)));
+            std::clamp<std::size_t>(work / perTile, 1, std::min<std::size_t>(threads, plan.tilesAcross)));
     } else if (plan.directInput) {
         perThread += memory.readChunk;
     } else {
@@ -146,8 +148,8 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads)
     }
     // Each thread with one and a half pieces on average: one it works on, and half of one
     // waiting to be written.
-    const std::size_t workers = std::clamp<std::size_t>(memory.work / (perThread + 3 * smallest / 2), 1, threads);
-    const std::size_t room = memory.work - std::min(memory.work, workers * perThread);
+    const std::size_t workers = std::clamp<std::size_t>(work / (perThread + 3 * smallest / 2), 1, threads);
+    const std::size_t room = work - std::min(work, workers * perThread);
     const std::size_t largest = (plan.directInput ? memory.pieceInput : memory.codedPieceInput) / 2 * (coded ? 2 : 1);
     const std::size_t slot = std::clamp<std::size_t>(room * 2 / (3 * workers), smallest, std::max(smallest, largest));
     const std::size_t strips = std::max<std::size_t>(1, slot / stripSlot);

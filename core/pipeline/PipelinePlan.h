@@ -13,7 +13,8 @@
 // The memory figures that size the pipeline's work, and where each came from.
 struct PipelineMemory {
     std::uint64_t largestPiece; // decoded strips or tiles larger than this go to the plain row loop
-    std::size_t work;           // what the threads and pieces in flight may take beyond the tile row
+    std::size_t workPerProcessor; // what the threads and pieces in flight may take beyond the tile row,
+    std::size_t jobOverhead;      // for each processor, less what the job holds whatever the threads
     std::size_t readChunk;      // uncompressed strips that follow each other are read together, up to this
     std::size_t pieceInput;     // a piece's input at most: uncompressed, and compressed
     std::size_t codedPieceInput;
@@ -24,9 +25,11 @@ struct PipelineMemory {
 inline constexpr PipelineMemory kPipelineMemory = {
     // A choice: the plain row loop reads such pieces a row at a time.
     .largestPiece = 4 * 1024 * 1024,
-    // The heap the benchmark allows beyond the row or tile-row buffers (4 MB, bench/RESULTS.md),
-    // less a margin for the job's own handles.
-    .work = 3300 * 1024,
+    // The heap allowed beyond the row or tile-row buffers grows with the processors at work,
+    // 1 MB each (bench/RESULTS.md checks it on 2 and 16), less the job's own handles, the
+    // gathering of the output's writes and the strip tables of both files.
+    .workPerProcessor = 1000 * 1000,
+    .jobOverhead = 450 * 1000,
     // Choices: a read that costs little more per byte than a larger one; pieces large enough
     // that handing one to a thread costs little beside the work on it (a piece of uncompressed
     // input is mapped at memory speed, a compressed one costs a hundred times more).
@@ -61,11 +64,12 @@ bool PlanPipeline(TIFF* input, TIFF* output, PipelinePlan& plan);
 // The same for an input of width x height read a block of rows at a time (ReadRows).
 bool PlanRowBlocks(TIFF* output, std::uint32_t width, std::uint32_t height, PipelinePlan& plan);
 
-// How the work is shared: threads is the pool's plus the job's own.
+// How the work is shared, within the memory of processors: threads is the pool's plus the
+// job's own.
 struct PipelineShape {
     unsigned workers = 1;     // threads at work on strips, or on the mapping of a tile row
     unsigned tileWorkers = 1; // threads decoding the tiles of a tile row
     unsigned inFlight = 1;    // pieces taken and not yet written
     std::uint32_t rowsPerPiece = 1;
 };
-PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads);
+PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned processors);

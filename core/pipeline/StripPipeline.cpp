@@ -130,7 +130,7 @@ bool Pipeline::Prepare()
         return false;
     // This thread works on pieces too when the output is compressed (see RunInOrder), and is
     // then one of the pool's processors' worth; otherwise it mostly writes.
-    m_shape = ShapePipeline(plan, m_pool->Size() + (m_out.compression == COMPRESSION_NONE ? 1 : 0));
+    m_shape = ShapePipeline(plan, m_pool->Size() + (m_out.compression == COMPRESSION_NONE ? 1 : 0), m_pool->Size());
     m_tasks.resize(std::max<std::size_t>(m_shape.inFlight, m_in.tiled ? m_tilesAcross : 0));
 
     if (m_in.tiled) {
