@@ -12,11 +12,11 @@
 
 // The memory figures that size the pipeline's work, and where each came from.
 struct PipelineMemory {
-    std::uint64_t largestPiece; // decoded strips or tiles larger than this go to the plain row loop
+    std::uint64_t largestPiece;   // decoded strips or tiles larger than this go to the plain row loop
     std::size_t workPerProcessor; // what the threads and pieces in flight may take beyond the tile row,
     std::size_t jobOverhead;      // for each processor, less what the job holds whatever the threads
-    std::size_t readChunk;      // uncompressed strips that follow each other are read together, up to this
-    std::size_t pieceInput;     // a piece's input at most: uncompressed, and compressed
+    std::size_t readChunk;        // uncompressed strips that follow each other are read together, up to this
+    std::size_t pieceInput;       // a piece's input at most: uncompressed, and compressed
     std::size_t codedPieceInput;
     std::size_t handlePieceInput; // at least, for a piece encoded through a library handle of its own
     std::size_t lzwEncoder, deflateEncoder, rowDeflater, lzwDecoder, deflateDecoder; // one codec's state
