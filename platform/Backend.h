@@ -35,6 +35,11 @@ public:
     // The wait cursor over the program's windows from the first Begin to the last End.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+
+    // Whether the user, while a command keeps the dialog busy, asked to close it (its close
+    // box, Esc, Alt+F4). The request is not lost: it takes effect as usual once the command
+    // returns. Asked often by a long job, on the dialog's thread.
+    virtual bool CloseRequestedWhileBusy() { return false; }
 };
 
 // Installs the back end used from now on; nullptr restores the default, which writes

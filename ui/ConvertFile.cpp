@@ -1,5 +1,6 @@
 #include "ConvertFile.h"
 
+#include "Backend.h"
 #include "MessageBox.h"
 
 #include <climits>
@@ -23,6 +24,11 @@ void CProgressBarReport::End()
     m_bar.SendMessage(PBM_SETPOS, 0);
 }
 
+bool CProgressBarReport::StopRequested()
+{
+    return GetPlatformBackend().CloseRequestedWhileBusy();
+}
+
 void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress)
 {
     CProgressBarReport bar(progress);
@@ -32,6 +38,7 @@ void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& p
     ConvertResult result = Convert(inputPath.Str(), outputPath.Str(), options);
     if (!result.output.empty())
         outputPath = result.output.native();
-    if (!result.Ok())
+    // A job stopped because the user closes the dialog needs no message: the dialog ends.
+    if (!result.Ok() && result.status != ConvertStatus::Stopped)
         AfxMessageBox(StatusMessage(result.status));
 }

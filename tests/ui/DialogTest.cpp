@@ -4,6 +4,7 @@
 #include "RescaleDlg.h"
 
 #include "AppTitle.h"
+#include "ConvertFile.h"
 #include "FileDialog.h"
 #include "HeadlessDesktop.h"
 #include "Resources.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -373,6 +376,46 @@ TEST_F(DialogTest, ConverterRunsTheJobOnTheStoredPathsAndTheBarGetsOneStepPerRow
     EXPECT_EQ(output.bitsPerSample, 8);
     EXPECT_EQ(output.height, 5u);
     EXPECT_TRUE(m_desktop.MessageBoxes().empty());
+}
+
+// The user closes the dialog while the job runs: the job stops, says nothing, and leaves
+// no file and an earlier output as it was.
+TEST_F(DialogTest, ClosingTheDialogDuringTheJobStopsItSilently)
+{
+    class ClosingDesktop final : public HeadlessDesktop {
+    public:
+        bool CloseRequestedWhileBusy() override
+        {
+            ++asked;
+            return true;
+        }
+        int asked = 0;
+    } closing;
+    ScopedBackend backend(closing);
+    ASSERT_TRUE(WriteInput("entrada.tif", 5));
+    {
+        FILE* earlier = std::fopen("saida.tif", "w");
+        ASSERT_NE(earlier, nullptr);
+        std::fputs("uma saída anterior", earlier);
+        std::fclose(earlier);
+    }
+    CString input("entrada.tif");
+    CString output("saida");
+    CProgressCtrl bar;
+    ConvertFile(input, output, bar);
+    EXPECT_GT(closing.asked, 0);
+    EXPECT_TRUE(closing.MessageBoxes().empty());
+    EXPECT_EQ(bar.GetPos(), 0);
+    std::string contents(64, '\0');
+    FILE* kept = std::fopen("saida.tif", "r");
+    ASSERT_NE(kept, nullptr);
+    contents.resize(std::fread(contents.data(), 1, contents.size(), kept));
+    std::fclose(kept);
+    EXPECT_EQ(contents, "uma saída anterior");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 2u); // the input and the earlier output
 }
 
 TEST_F(DialogTest, ConverterWithBothPathsEmptyShowsErroNoArquivo)
