@@ -11,6 +11,7 @@
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -191,10 +192,73 @@ void FltkBackend::EndHandler()
     if (--m_handlerDepth > 0)
         return;
     m_handlerDepth = 0;
+    std::unique_ptr<XEvent> closeRequest = std::move(m_closeRequest);
     if (m_repaintedDuringHandler) {
         m_repaintedDuringHandler = false;
         DiscardPendingInput();
+        // The key that asked to close survives the input dropped: the dialog reads it next.
+        if (closeRequest && closeRequest->type == KeyPress)
+            XPutBackEvent(fl_display, closeRequest.get());
     }
+}
+
+namespace {
+
+struct CloseRequestSearch {
+    Atom protocols;
+    Atom deleteWindow;
+    KeyCode escape;
+    KeyCode f4;
+    XEvent found;
+    bool any;
+};
+
+// Looks at each queued event and takes none: the queue stays as it is.
+Bool IsCloseRequest(Display*, XEvent* event, XPointer data)
+{
+    auto* search = reinterpret_cast<CloseRequestSearch*>(data);
+    if (search->any)
+        return False;
+    bool close = false;
+    if (event->type == ClientMessage)
+        close = event->xclient.message_type == search->protocols && event->xclient.format == 32 &&
+                static_cast<Atom>(event->xclient.data.l[0]) == search->deleteWindow;
+    else if (event->type == KeyPress)
+        close = (search->escape && event->xkey.keycode == search->escape) ||
+                (search->f4 && event->xkey.keycode == search->f4 && (event->xkey.state & Mod1Mask));
+    if (close) {
+        search->found = *event;
+        search->any = true;
+    }
+    return False;
+}
+
+} // namespace
+
+bool FltkBackend::CloseRequestedWhileBusy()
+{
+    if (m_closeRequest)
+        return true;
+    if (!fl_display || m_handlerDepth == 0)
+        return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now - m_lastCloseCheck < kCloseCheckInterval)
+        return false;
+    m_lastCloseCheck = now;
+    CloseRequestSearch search{XInternAtom(fl_display, "WM_PROTOCOLS", False),
+                              XInternAtom(fl_display, "WM_DELETE_WINDOW", False),
+                              XKeysymToKeycode(fl_display, XK_Escape),
+                              XKeysymToKeycode(fl_display, XK_F4),
+                              {},
+                              false};
+    // Reads what the server has sent without waiting, then looks through the queue.
+    XEventsQueued(fl_display, QueuedAfterFlush);
+    XEvent unused;
+    XCheckIfEvent(fl_display, &unused, IsCloseRequest, reinterpret_cast<XPointer>(&search));
+    if (!search.any)
+        return false;
+    m_closeRequest = std::make_unique<XEvent>(search.found);
+    return true;
 }
 
 void FltkBackend::RepaintDuringJob()

@@ -6,10 +6,12 @@
 #include "Backend.h"
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 class FltkDialog;
 class Fl_Window;
+union _XEvent;
 
 class FltkBackend final : public PlatformBackend {
 public:
@@ -20,6 +22,7 @@ public:
     bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    bool CloseRequestedWhileBusy() override;
     // The cursor the dialogs show now: the wait cursor while a job runs, except while a
     // box over them waits for the user.
     void ShowDialogCursors(bool wait);
@@ -44,6 +47,9 @@ private:
     // A frame at 60 Hz: more repaints would only slow the job.
     static constexpr std::chrono::microseconds kRepaintInterval{16000};
 
+    // The queue is looked at no more often: a job asks far more often than that.
+    static constexpr std::chrono::microseconds kCloseCheckInterval{5000};
+
     static int DispatchEvent(int event, Fl_Window* window);
     void DiscardPendingInput();
 
@@ -52,6 +58,10 @@ private:
     bool m_repaintedDuringHandler = false;
     std::chrono::steady_clock::time_point m_lastRepaint{};
     int m_waitDepth = 0;
+    std::chrono::steady_clock::time_point m_lastCloseCheck{};
+    // The close box's message, or the key (Esc, Alt+F4), that asked to close during a job;
+    // kept as the X event, which the dialog handles once the job returns.
+    std::unique_ptr<_XEvent> m_closeRequest;
 };
 
 // Whether a window manager that names the atom in _NET_SUPPORTED runs.
