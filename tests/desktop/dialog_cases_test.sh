@@ -2,12 +2,12 @@
 # Starts Pardovex under Xvfb once per case, with openbox and then with no window manager, and
 # checks what a desktop brings to the dialog: nothing written under a fresh home folder, the
 # windows' types and size hints, "~" typed in the boxes, files dropped from a drag source, and
-# the program ended during a long job.
+# the program ended during a long job by the close box, Esc and Alt+F4.
 # Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE WORK_FOLDER [CASE...]
 set -uo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in Xvfb xdotool xprop tiffinfo openbox; do
+    for tool in Xvfb xdotool xprop xwininfo tiffinfo openbox python3; do
         command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
     done
     export PARDOVEX_IN_XVFB=1
@@ -226,7 +226,57 @@ case_drop_dialog() {
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
-all_cases=(fresh_home window_types tilde drop_boxes drop_dialog)
+# Seconds of work, so that the dialog is surely closed in the middle of it.
+large_input() {
+    local input="$work/grande_NDVI.tif"
+    [[ -s $input ]] || "$make_large" "$input" 32768 32768 16 lerc >/dev/null || return 1
+    echo "$input"
+}
+
+# Starts a long conversion onto an earlier output, closes the dialog the given way once the
+# temporary file holds some output, and checks that the program ended by itself with the
+# temporary file removed and the earlier output as it was: the job did not run to its end.
+stop_with() { # close-box, Escape or alt+F4
+    local input output="$work/saida_anterior.tif"
+    input=$(large_input) || { echo "não foi possível criar a entrada grande"; return 1; }
+    echo "uma saída anterior" >"$output"
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    type_paths "$input" "$output"
+    xdotool key Return
+    local deadline=$((SECONDS + 60))
+    until [[ -n $(find "$work" -maxdepth 1 -name '.pardovex-tmp-*' -size +1M) ]]; do
+        ((SECONDS < deadline)) || { echo "a conversão não começou"; return 1; }
+        sleep 0.01
+    done
+    if [[ $1 == close-box ]]; then
+        # The window manager's close button, at the right end of the title bar.
+        local info extents x y width top
+        info=$(xwininfo -id "$main")
+        x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        width=$(sed -n 's/.*Width: *//p' <<<"$info")
+        extents=$(xprop -id "$main" _NET_FRAME_EXTENTS)
+        top=$(sed -E 's/.*= *[0-9]+, *[0-9]+, *([0-9]+).*/\1/' <<<"$extents")
+        xdotool mousemove $((x + width - 8)) $((y - top / 2)) click 1
+    else
+        xdotool key "$1"
+    fi
+    wait_exit 60 || { echo "o programa não terminou por si (ou terminou com erro): $(cat "$work/program.log")"; return 1; }
+    [[ $(cat "$output") == "uma saída anterior" ]] || { echo "a saída anterior mudou: a conversão foi até o fim"; return 1; }
+    local left
+    left=$(find "$work" -maxdepth 1 -name '.pardovex-tmp-*')
+    [[ -z $left ]] || { echo "deixou: $left"; return 1; }
+}
+
+case_stop_close_box() {
+    # Without a window manager there is no close box.
+    [[ -z $manager ]] && return 0
+    stop_with close-box
+}
+case_stop_escape() { stop_with Escape; }
+case_stop_alt_f4() { stop_with alt+F4; }
+
+all_cases=(fresh_home window_types tilde drop_boxes drop_dialog stop_close_box stop_escape stop_alt_f4)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 
