@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -25,10 +26,5 @@ CString AfxGetExecutablePath()
 
 CString AfxGetAppTitle()
 {
-    std::string path = ExecutablePath();
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    std::string::size_type dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return CString(name);
+    return CString(std::filesystem::path(ExecutablePath()).stem().native());
 }

@@ -6,69 +6,14 @@
 #include "WinApp.h"
 #include "WindowBackend.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "TypedPath.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 CString g_lastFolder;
-
-std::string HomeFolder(const std::string& user)
-{
-    if (user.empty()) {
-        if (const char* home = std::getenv("HOME"); home && *home)
-            return home;
-        const passwd* entry = getpwuid(getuid());
-        return entry && entry->pw_dir ? entry->pw_dir : "";
-    }
-    const passwd* entry = getpwnam(user.c_str());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
-// "/a/./b//../c" as "/a/c"; ".." above the root stays at the root.
-std::string CleanAbsolutePath(const std::string& path)
-{
-    std::vector<std::string> steps;
-    std::string::size_type start = 0;
-    while (start <= path.size()) {
-        std::string::size_type slash = path.find('/', start);
-        if (slash == std::string::npos)
-            slash = path.size();
-        std::string step = path.substr(start, slash - start);
-        if (step == "..") {
-            if (!steps.empty())
-                steps.pop_back();
-        } else if (!step.empty() && step != ".") {
-            steps.push_back(step);
-        }
-        start = slash + 1;
-    }
-    std::string clean;
-    for (const std::string& step : steps)
-        clean += "/" + step;
-    return clean.empty() ? "/" : clean;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string CurrentFolder()
-{
-    std::vector<char> buffer(4096);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.data();
-}
 
 std::size_t CodePointCount(const std::string& text)
 {
@@ -124,8 +69,7 @@ CString CFileDialog::CompleteExtension(const CString& path, const CString& defau
 {
     if (defaultExtension.IsEmpty())
         return path;
-    const std::string& text = path.Str();
-    std::string name = text.substr(text.find_last_of('/') + 1);
+    const std::string name = std::filesystem::path(path.Str()).filename().native();
     if (name.empty() || name.find('.') != std::string::npos)
         return path;
     return path + "." + defaultExtension;
@@ -133,33 +77,29 @@ CString CFileDialog::CompleteExtension(const CString& path, const CString& defau
 
 CString ResolveTypedFileName(const CString& folder, const CString& typed)
 {
-    const std::string& text = typed.Str();
-    if (text.empty())
+    if (typed.IsEmpty())
         return CString();
-    std::string full;
-    if (text[0] == '/') {
-        full = text;
-    } else if (text[0] == '~') {
-        std::string::size_type slash = text.find('/');
-        std::string home = HomeFolder(text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
-        // An unknown user's "~name" is an ordinary name.
-        if (home.empty())
-            full = folder.Str() + "/" + text;
-        else
-            full = home + (slash == std::string::npos ? std::string() : text.substr(slash));
-    } else {
-        full = folder.Str() + "/" + text;
-    }
-    if (full[0] != '/')
-        full = CurrentFolder() + "/" + full;
-    return CString(CleanAbsolutePath(full));
+    // An unknown user's "~name" stays an ordinary name.
+    std::filesystem::path full = ExpandHomeFolder(typed).Str();
+    if (full.is_relative())
+        full = std::filesystem::path(folder.Str()) / full;
+    std::error_code error;
+    if (full.is_relative())
+        full = std::filesystem::current_path(error) / full;
+    // "/a/./b//../c/" as "/a/c"; ".." above the root stays at the root.
+    full = full.lexically_normal();
+    if (!full.has_filename() && full != full.root_path())
+        full = full.parent_path();
+    return CString(full.native());
 }
 
 CString CFileDialog::InitialFolder()
 {
-    if (!g_lastFolder.IsEmpty() && IsFolder(g_lastFolder.Str()))
+    std::error_code error;
+    if (!g_lastFolder.IsEmpty() && std::filesystem::is_directory(g_lastFolder.Str(), error))
         return g_lastFolder;
-    return CString(CurrentFolder());
+    std::filesystem::path current = std::filesystem::current_path(error);
+    return CString(error ? std::string("/") : current.native());
 }
 
 void CFileDialog::ForgetLastFolder()
@@ -191,9 +131,8 @@ INT_PTR CFileDialog::DoModal()
     if (CodePointCount(chosen.Str()) >= static_cast<std::size_t>(kFileDialogPathBuffer))
         return IDCANCEL;
     m_pathName = chosen;
-    const std::string& text = chosen.Str();
-    std::string::size_type slash = text.find_last_of('/');
-    if (slash != std::string::npos)
-        g_lastFolder = CString(slash == 0 ? std::string("/") : text.substr(0, slash));
+    const std::filesystem::path folder = std::filesystem::path(chosen.Str()).parent_path();
+    if (!folder.empty())
+        g_lastFolder = CString(folder.native());
     return IDOK;
 }

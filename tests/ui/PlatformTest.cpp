@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,24 @@ TEST(FileFilterTest, TheDefaultExtensionCompletesOnlyANameWithoutOne)
     EXPECT_EQ(CFileDialog::CompleteExtension("/d/saida.TIFF", "tif"), "/d/saida.TIFF");
     EXPECT_EQ(CFileDialog::CompleteExtension("/d.x/saida", "tif"), "/d.x/saida.tif");
     EXPECT_EQ(CFileDialog::CompleteExtension("/d/saida", ""), "/d/saida");
+}
+
+// A name typed in the chooser, taken in the folder it shows, as one clean absolute path.
+TEST(FileFilterTest, ATypedNameIsTakenInTheChoosersFolder)
+{
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (auto [typed, expected] : {std::pair<std::string, std::string>{"x.tif", "/d/x.tif"},
+                                   {"../e/./x.tif", "/e/x.tif"},
+                                   {"/a//b/../c/", "/a/c"},
+                                   {"/../x.tif", "/x.tif"},
+                                   {"~sem_usuario_assim/x", "/d/~sem_usuario_assim/x"},
+                                   {"", ""}})
+        EXPECT_EQ(ResolveTypedFileName("/d", typed.c_str()).Str(), expected) << typed;
+    if (!home.empty() && home[0] == '/') {
+        EXPECT_EQ(ResolveTypedFileName("/d", "~/x.tif").Str(),
+                  (std::filesystem::path(home) / "x.tif").lexically_normal())
+            << home;
+    }
 }
 
 } // namespace
