@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "TerminalText.h"
+#include "output/FileIdentity.h"
 #include "output/SignalCleanup.h"
 
 #include <tiffio.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -75,16 +77,6 @@ void ReportLibraryWarning(const char* module, const char* format, va_list argume
     ReportWholeLine(module, "Warning, ", format, arguments);
 }
 
-std::string FileNameOf(const std::string& path)
-{
-    std::string::size_type end = path.find_last_not_of('/');
-    if (end == std::string::npos)
-        return path;
-    std::string::size_type start = path.find_last_of('/', end);
-    return path.substr(start == std::string::npos ? 0 : start + 1,
-                       end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
-
 class Reporter {
 public:
     Reporter(std::vector<std::unique_ptr<BatchItem>>& items, bool quiet)
@@ -124,16 +116,30 @@ public:
         }
     }
 
-    void Done(const BatchItem& item, ConvertStatus status, const char* message)
+    // One line per failure, as GNU programs write them: the program, the file the failure
+    // concerns, what failed and, where a system call failed, the system's reason.
+    void Failed(const std::string& file, const std::string& message, int systemError = 0)
     {
         std::lock_guard lock(m_mutex);
         ClearLine();
         ++m_done;
-        if (status != ConvertStatus::Ok || !item.refusal.empty()) {
-            ++m_failed;
-            std::fprintf(stderr, "pardovex-batch: %s: %s\n", ForTerminal(item.input).c_str(),
-                         ForTerminal(message).c_str());
-        } else if (!m_quiet) {
+        ++m_failed;
+        std::string line = "pardovex-batch: " + ForTerminal(file) + ": " + ForTerminal(message);
+        if (systemError != 0) {
+            char buffer[256];
+            line += ": ";
+            line += ForTerminal(strerror_r(systemError, buffer, sizeof buffer));
+        }
+        line += '\n';
+        std::fputs(line.c_str(), stderr);
+    }
+
+    void Converted(const BatchItem& item)
+    {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        ++m_done;
+        if (!m_quiet) {
             // A closed standard output fails here without ending the batch: its results are the files.
             std::printf("%s -> %s\n", ForTerminal(item.input).c_str(), ForTerminal(item.output).c_str());
             std::fflush(stdout);
@@ -171,7 +177,7 @@ private:
                 int rows = item->rows.load();
                 int percent = rows > 0 ? static_cast<int>(100LL * item->rowsDone.load() / rows) : 0;
                 line += ' ';
-                line += ForTerminal(FileNameOf(item->input));
+                line += ForTerminal(std::filesystem::path(item->input).filename().native());
                 line += ' ';
                 line += std::to_string(percent);
                 line += '%';
@@ -197,52 +203,6 @@ private:
     std::size_t m_failed = 0;
 };
 
-std::string FolderOf(const std::string& path)
-{
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows symbolic links at the end of path, dangling ones too, as the output's commit does,
-// to the file a write would replace. Stops on a loop: that output then fails by itself.
-std::string FinalTarget(std::string path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            break;
-        char target[PATH_MAX];
-        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-        if (length <= 0)
-            break;
-        std::string next(target, static_cast<std::size_t>(length));
-        if (next.front() != '/' && path.find('/') != std::string::npos)
-            next = FolderOf(path) + "/" + next;
-        path = next;
-    }
-    return path;
-}
-
-// The file a path names: device and inode where it exists, else the real path of its folder
-// and its name, so that two spellings of one file compare equal.
-using FileKey = std::tuple<bool, dev_t, ino_t, std::string>;
-
-FileKey KeyOf(const std::string& path)
-{
-    std::string target = FinalTarget(path);
-    struct stat info;
-    if (stat(target.c_str(), &info) == 0)
-        return {true, info.st_dev, info.st_ino, ""};
-    char* folder = realpath(FolderOf(target).c_str(), nullptr);
-    if (!folder)
-        return {false, 0, 0, target};
-    std::string resolved = folder;
-    std::free(folder);
-    return {false, 0, 0, resolved + "/" + target.substr(target.find_last_of('/') + 1)};
-}
-
 // Decides every output before the first file converts: no two inputs may land on one file,
 // and no output may be, or link to, another input of the batch (its own input the job
 // refuses by itself). With -n, an input whose output is a file already is skipped: outputs
@@ -250,6 +210,10 @@ FileKey KeyOf(const std::string& path)
 std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 {
     std::vector<std::unique_ptr<BatchItem>> items;
+    // An existing folder as the one output takes the input by its name, as cp and mv do.
+    std::error_code error;
+    const bool intoFolder = !options.outputFolder.empty() || std::filesystem::is_directory(options.output, error);
+    const std::filesystem::path folder = options.outputFolder.empty() ? options.output : options.outputFolder;
     std::vector<FileKey> inputKeys;
     std::map<FileKey, std::size_t> inputs;
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
@@ -261,8 +225,10 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
         const std::string& input = options.inputs[i];
         auto item = std::make_unique<BatchItem>();
         item->input = input;
-        item->output = options.outputFolder.empty() ? options.output : options.outputFolder + "/" + FileNameOf(input);
-        const std::string completed = CompleteOutputPath(item->output);
+        // Completed here, once: the job takes the name as it stands.
+        item->output = CompleteOutputPath(intoFolder ? folder / std::filesystem::path(input).filename()
+                                                     : std::filesystem::path(options.output));
+        const std::string& completed = item->output;
         FileKey output = KeyOf(completed);
         auto sameAsInput = inputs.find(output);
         if (sameAsInput != inputs.end() && inputKeys[i] != output) {
@@ -292,6 +258,7 @@ int RunBatch(const BatchOptions& options)
 
     ConvertOptions convertOptions;
     convertOptions.rule = options.rule;
+    convertOptions.naming = OutputNaming::Exact;
 
     TIFFSetErrorHandler(ReportLibraryError);
     // -q silences the library's warnings (tags it does not know, say), never its errors.
@@ -303,7 +270,7 @@ int RunBatch(const BatchOptions& options)
         for (std::size_t index; (index = next.fetch_add(1)) < items.size();) {
             BatchItem& item = *items[index];
             if (!item.refusal.empty()) {
-                reporter.Done(item, ConvertStatus::Ok, item.refusal.c_str());
+                reporter.Failed(item.input, item.refusal);
                 continue;
             }
             if (item.skipped) {
@@ -316,9 +283,11 @@ int RunBatch(const BatchOptions& options)
             item.running = true;
             ConvertResult result = Convert(item.input, item.output, itemOptions);
             item.running = false;
-            if (!result.output.empty())
-                item.output = result.output;
-            reporter.Done(item, result.status, StatusMessage(result.status));
+            if (result.Ok())
+                reporter.Converted(item);
+            else
+                reporter.Failed(result.file.empty() ? item.input : result.file.native(), StatusMessage(result.status),
+                                result.systemError);
         }
     };
 

@@ -8,9 +8,11 @@
 
 int main(int argc, char** argv)
 {
-    // The character set only: nothing here formats by the locale, and loading every category
-    // takes longer than converting a small file.
+    // The character set, and the language of the system's reasons in failure lines
+    // (strerror): nothing here formats numbers or dates by the locale, and loading every
+    // category takes longer than converting a small file.
     std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     BatchOptions options;
     std::string error;
     ParseResult parsed = ParseBatchOptions(argc, argv, options, error);

@@ -5,6 +5,7 @@
 #include "georef/Georeferencing.h"
 #include "input/InputRaster.h"
 #include "mapping/RowMapper.h"
+#include "output/FileIdentity.h"
 #include "output/OutputFile.h"
 #include "output/PendingOutput.h"
 #include "pipeline/StripPipeline.h"
@@ -91,6 +92,15 @@ ConvertResult Failure(ConvertResult result, ConvertStatus status, const std::fil
     return result;
 }
 
+// The system's reason for a failed write: the gathering file's own record, or else what the
+// library's last write left in errno.
+int WriteError(const OutputFile* file)
+{
+    if (file && file->SystemError() != 0)
+        return file->SystemError();
+    return file ? 0 : errno;
+}
+
 } // namespace
 
 const char* StatusMessage(ConvertStatus status)
@@ -118,14 +128,6 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kStopped;
     }
     return messages::kInputFileError;
-}
-
-std::filesystem::path CompleteOutputPath(const std::filesystem::path& output)
-{
-    const std::string& text = output.native();
-    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
-        return output;
-    return text + ".tif";
 }
 
 ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
@@ -173,17 +175,18 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     progress.Begin(input.Height());
     ProgressEnd endProgress(progress);
     if (created == PendingOutput::Result::IsInput)
-        return Failure(result, ConvertStatus::OutputIsInput, result.output);
+        return Failure(result, ConvertStatus::OutputIsInput, inputPath);
     if (noMemory)
         return Failure(result, ConvertStatus::OutOfMemory, result.output);
     if (!output)
         return Failure(result, ConvertStatus::CreateOutputFailed, result.output, pending.SystemError());
-    // The job's files from here on: the temporary until it is committed.
-    const std::filesystem::path temporary = pending.TemporaryPath();
+    // Failures from here on concern the output as the caller named it (its temporary file
+    // is removed with them).
+    const std::filesystem::path& target = result.output;
     if (!CanMakeKeySet(output.get()))
         return Failure(result, ConvertStatus::GeoKeysFailed, result.output);
     if (!SetOutputTags(output.get(), input, layout) || !StripsCanBeBuffered(output.get()))
-        return Failure(result, ConvertStatus::WriteFailed, temporary);
+        return Failure(result, ConvertStatus::WriteFailed, target);
     if (!input.WriteGeoreferencing(output.get()))
         return Failure(result, ConvertStatus::GeoKeysFailed, inputPath);
 
@@ -191,25 +194,28 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     const bool pipeline =
         options.engine == Engine::Pipeline ||
         (options.engine == Engine::Auto && std::uint64_t{input.Width()} * input.Height() >= kPipelineFromSamples);
+    errno = 0;
     std::optional<ConvertStatus> parallel;
     if (pipeline)
         parallel = ConvertRowsInParallel(input, output.get(), mapping, progress);
     ConvertStatus status = parallel ? *parallel : ConvertRows(input, output.get(), mapping, progress);
+    if (status == ConvertStatus::ReadFailed || status == ConvertStatus::OpenInputFailed)
+        return Failure(result, status, inputPath);
+    if (status == ConvertStatus::WriteFailed)
+        return Failure(result, status, target, WriteError(outputFile.get()));
     if (status != ConvertStatus::Ok)
-        return Failure(result, status,
-                       status == ConvertStatus::ReadFailed || status == ConvertStatus::OpenInputFailed ? inputPath
-                                                                                                       : temporary);
+        return Failure(result, status, target);
 
     // Written here rather than on close, where a failure could not be seen; also gives an
     // image without rows its directory.
     errno = 0;
     if (!TIFFWriteDirectory(output.get()) || (outputFile && !outputFile->Flush()))
-        return Failure(result, ConvertStatus::WriteFailed, temporary, outputFile ? outputFile->SystemError() : errno);
+        return Failure(result, ConvertStatus::WriteFailed, target, WriteError(outputFile.get()));
     const std::uint32_t width = input.Width(), height = input.Height();
     opened.raster.reset();
     output.reset();
     if (!HoldsWholeImage(pending.TemporaryPath().c_str(), width, height))
-        return Failure(result, ConvertStatus::WriteFailed, temporary);
+        return Failure(result, ConvertStatus::WriteFailed, target);
     if (!pending.Commit())
         return Failure(result, ConvertStatus::WriteFailed, result.output, pending.SystemError());
     return result;

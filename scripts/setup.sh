@@ -12,7 +12,7 @@ packages=(
     clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
     gdal-bin libtiff-tools geotiff-bin
-    valgrind python3
+    valgrind python3 locales libc-l10n
     slurm-wlm munge
     desktop-file-utils appstream lintian parallel groff-base man-db dpkg-dev
 )

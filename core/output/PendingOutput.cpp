@@ -1,7 +1,8 @@
 #include "output/PendingOutput.h"
 
+#include "output/FileIdentity.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -10,41 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
-}
-
-// Follows symbolic links at the end of path (dangling ones too) to the file a direct write
-// would create or replace. False on a loop.
-bool ResolveLinks(std::string& path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        char target[PATH_MAX];
-        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-        if (length <= 0)
-            return false;
-        std::string next(target, static_cast<size_t>(length));
-        if (next.front() != '/' && path.find('/') != std::string::npos)
-            next = FolderOf(path) + "/" + next;
-        path = next;
-    }
-    return false;
-}
 
 // Every temporary file of the process that is not yet committed or removed, so that a
 // process ending on a signal can remove them. Never destroyed: a signal may come while the
@@ -81,33 +47,40 @@ PendingOutput::~PendingOutput()
     }
 }
 
-PendingOutput::Result PendingOutput::Create(const std::string& outputPath, const std::string& inputPath)
+PendingOutput::Result PendingOutput::Create(const std::filesystem::path& outputPath,
+                                            const std::filesystem::path& inputPath)
 {
-    m_targetPath = outputPath;
-    if (m_targetPath.empty() || !ResolveLinks(m_targetPath))
+    std::optional<std::filesystem::path> target = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
+    if (!target) {
+        m_systemError = outputPath.empty() ? ENOENT : ELOOP;
         return Result::CannotCreate;
+    }
+    m_targetPath = target->native();
 
     mode_t mode = 0666 & ~CurrentUmask();
-    struct stat target;
-    if (stat(m_targetPath.c_str(), &target) == 0) {
-        struct stat input;
-        if (stat(inputPath.c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino)
+    struct stat existing;
+    if (stat(m_targetPath.c_str(), &existing) == 0) {
+        if (IsSameFile(inputPath, m_targetPath))
             return Result::IsInput;
-        if (!S_ISREG(target.st_mode))
+        if (!S_ISREG(existing.st_mode)) {
+            m_systemError = S_ISDIR(existing.st_mode) ? EISDIR : 0;
             return Result::CannotCreate;
+        }
         if (access(m_targetPath.c_str(), W_OK) != 0) {
             m_systemError = errno;
             return Result::CannotCreate;
         }
-        mode = target.st_mode & 07777;
+        mode = existing.st_mode & 07777;
     } else if (errno != ENOENT) {
         m_systemError = errno;
         return Result::CannotCreate;
     }
 
     // The target's name, shortened, keeps the temporary name within the system's limit.
+    const std::filesystem::path& targetPath = *target;
     std::string pattern =
-        FolderOf(m_targetPath) + "/" + kTemporaryMarker + NameOf(m_targetPath).substr(0, 200) + "-XXXXXX";
+        (FolderOf(targetPath) / (kTemporaryMarker + targetPath.filename().native().substr(0, 200) + "-XXXXXX"))
+            .native();
     std::lock_guard lock(Live().mutex);
     if (Live().abandoned)
         return Result::CannotCreate;

@@ -3,6 +3,7 @@
 // leaves neither a partial file nor a damaged earlier one.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <sys/types.h>
 
@@ -18,7 +19,7 @@ public:
     // Prepares to write outputPath. A symbolic link there is followed, so that its target is
     // replaced and the link kept, as a direct write would; an existing file the user may not
     // write is refused. IsInput when the target is the same file as inputPath.
-    Result Create(const std::string& outputPath, const std::string& inputPath);
+    Result Create(const std::filesystem::path& outputPath, const std::filesystem::path& inputPath);
 
     // The open temporary file. Once something else owns it (and will close it), say so
     // with DescriptorTaken.

@@ -1,4 +1,5 @@
 // pardovex-batch as a script would run it: exit status, what it prints, what it writes.
+#include "RunProgram.h"
 #include "TestFiles.h"
 #include "mapping/SampleMapping.h"
 
@@ -6,48 +7,20 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = ProgramRun;
 
-RunResult RunBatch(const TempFolder& folder, std::vector<std::string> args)
+RunResult RunBatch(const TempFolder& folder, std::vector<std::string> args,
+                   const std::vector<std::string>& environment = {})
 {
-    RunResult result;
-    const std::string outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     args.insert(args.begin(), PARDOVEX_BATCH);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, PARDOVEX_BATCH, &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadFileBytes(outPath);
-    result.err = ReadFileBytes(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    return result;
+    return RunProgram(args, folder.Path(), environment);
 }
 
 std::vector<std::uint8_t> Mapped(MappingRule rule, const TestImage& image)
@@ -79,6 +52,61 @@ TEST(Batch, ConvertsOneFileAndCompletesTheOutputName)
     EXPECT_EQ(ReadTiff(folder / "saida.tif").samples8, Mapped(MappingRule::Index, SmallImage()));
 }
 
+// As cp and mv do: the input's own name inside an existing folder, followed through a link,
+// completed like any other name.
+TEST(Batch, AnExistingFolderAsTheOutputTakesTheInputsName)
+{
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder / "saida").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("saida", (folder / "ligada").c_str()), 0);
+    ASSERT_TRUE(WriteTestTiff(folder / "MOD13Q1_NDVI.tif", SmallImage()));
+    ASSERT_TRUE(WriteTestTiff(folder / "banda", SmallImage()));
+    for (auto [input, output, written] : {std::tuple{"MOD13Q1_NDVI.tif", "saida", "saida/MOD13Q1_NDVI.tif"},
+                                          std::tuple{"banda", "ligada/", "ligada/banda.tif"}}) {
+        RunResult run = RunBatch(folder, {folder / input, folder / output});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, folder / input + " -> " + folder / written + "\n");
+    }
+    EXPECT_EQ(ListFolder(folder / "saida"), (std::vector<std::string>{"MOD13Q1_NDVI.tif", "banda.tif"}));
+    EXPECT_EQ(ReadTiff(folder / "saida/banda.tif").samples8, Mapped(MappingRule::Default, SmallImage()));
+}
+
+// One line per failure: the file it concerns (the input, or the output the user named), the
+// message, and the system's reason in the user's language; Portuguese here, from a locale
+// made for the test.
+TEST(Batch, FailureLinesNameTheFileAndTheSystemsReason)
+{
+    TempFolder folder;
+    const std::string locales = folder / "locales";
+    ASSERT_EQ(mkdir(locales.c_str(), 0755), 0);
+    if (RunProgram({"localedef", "-i", "pt_BR", "-f", "UTF-8", locales + "/pt_BR.UTF-8"}, folder.Path()).status != 0)
+        GTEST_SKIP() << "no pt_BR locale source (package locales)";
+    const std::vector<std::string> portuguese = {"LOCPATH=" + locales, "LC_ALL=pt_BR.UTF-8"};
+    ASSERT_TRUE(WriteTestTiff(folder / "entrada.tif", SmallImage()));
+    ASSERT_TRUE(WriteFileBytes(folder / "quebrado.tif", "não é TIFF"));
+    ASSERT_EQ(mkdir((folder / "pasta.tif").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "pasta.tif/entrada.tif").c_str(), 0755), 0);
+    struct Case {
+        std::string input, output, line;
+    };
+    for (const Case& c : {
+             Case{"ausente.tif", "a.tif", "ausente.tif: Erro no arquivo: Arquivo ou diretório inexistente"},
+             Case{"quebrado.tif", "a.tif", "quebrado.tif: Erro no arquivo"},
+             Case{"entrada.tif", "nao/existe/x.tif",
+                  "nao/existe/x.tif: Erro ao criar o arquivo de saída: Arquivo ou diretório inexistente"},
+             Case{"entrada.tif", "pasta.tif",
+                  "pasta.tif/entrada.tif: Erro ao criar o arquivo de saída: É um diretório"},
+         }) {
+        RunResult run = RunBatch(folder, {"-q", folder / c.input, folder / c.output}, portuguese);
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> ours;
+        for (const std::string& line : LinesOf(run.err))
+            if (line.rfind("pardovex-batch: ", 0) == 0)
+                ours.push_back(line);
+        EXPECT_EQ(ours, std::vector<std::string>{"pardovex-batch: " + folder / c.line}) << run.err;
+    }
+}
+
 TEST(Batch, ConvertsManyIntoAFolderAndReportsEachFailure)
 {
     TempFolder folder;
@@ -92,7 +120,7 @@ TEST(Batch, ConvertsManyIntoAFolderAndReportsEachFailure)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(folder / "quebrado.tif" + ": Erro no arquivo\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(folder / "ausente.tif" + ": Erro no arquivo\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder / "ausente.tif" + ": Erro no arquivo: "), std::string::npos) << run.err;
     EXPECT_EQ(ListFolder(folder / "saida"), (std::vector<std::string>{"a_QC.tif", "b.tif"}));
     EXPECT_EQ(ReadTiff(folder / "saida/a_QC.tif").samples8, Mapped(MappingRule::Quality, SmallImage()));
     EXPECT_EQ(ReadTiff(folder / "saida/b.tif").samples8, Mapped(MappingRule::Default, SmallImage()));

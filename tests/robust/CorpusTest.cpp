@@ -53,7 +53,10 @@ int ExpectEveryFileEndsCleanly(const std::vector<std::string>& inputs, const std
     std::vector<std::string> expectedOutputs;
     for (const std::string& input : inputs) {
         const std::string output = out + "/" + NameOf(input);
+        // A failure on the output side names the output.
         auto error = errors.find(input);
+        if (error == errors.end())
+            error = errors.find(output);
         if (error != errors.end()) {
             const std::string& message = error->second.front();
             if (error->second.size() != 1)
@@ -72,9 +75,11 @@ int ExpectEveryFileEndsCleanly(const std::vector<std::string>& inputs, const std
         if (!wrong.empty())
             faults.push_back(input + ": " + wrong);
     }
-    for (const auto& [input, messages] : errors)
-        if (std::find(inputs.begin(), inputs.end(), input) == inputs.end())
-            faults.push_back("an error line names no input: " + input);
+    for (const auto& [file, messages] : errors)
+        if (std::find(inputs.begin(), inputs.end(), file) == inputs.end() &&
+            std::none_of(inputs.begin(), inputs.end(),
+                         [&, &file = file](const std::string& input) { return out + "/" + NameOf(input) == file; }))
+            faults.push_back("an error line names neither an input nor its output: " + file);
     std::sort(expectedOutputs.begin(), expectedOutputs.end());
     for (const std::string& name : ListFolder(out))
         if (!std::binary_search(expectedOutputs.begin(), expectedOutputs.end(), name))

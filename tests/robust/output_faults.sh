@@ -8,6 +8,8 @@
 #
 #   output_faults.sh PARDOVEX_BATCH PARDOVEX_MAKE_LARGE PARDOVEX_SAMPLE
 set -uo pipefail
+# The system's reasons in the failure lines, in one language whatever the user's.
+export LC_ALL=C
 
 batch=$1 make_large=$2 sample=$3
 work=$(mktemp -d /tmp/pardovex-faults-XXXXXX)
@@ -37,7 +39,8 @@ large_digest=$(digest "$work/grande.tif")
 expect_failure() {
     local name=$1 message=$2 status=$3 err=$4 folder=$5 before=$6 previous=${7:-} previous_digest=${8:-}
     local lines
-    lines=$(grep -c "^pardovex-batch: .*: $message\$" "$err")
+    # The message, then perhaps the system's reason.
+    lines=$(grep -cE "^pardovex-batch: .*: $message(: .+)?\$" "$err")
     if [[ $status -ne 1 ]]; then
         fail "$name" "exit status $status, not 1"
     elif [[ $lines -ne 1 ]]; then
@@ -82,7 +85,7 @@ mkdir "$work/limite"
 status=$?
 if [[ $status -ne 1 ]]; then
     fail "limite de tamanho, o lote continua" "exit status $status, not 1: $(cat "$work/err.txt")"
-elif [[ $(grep '^pardovex-batch: ' "$work/err.txt") != "pardovex-batch: $work/grande.tif: Erro na gravação do arquivo de saída" ]]; then
+elif [[ $(grep '^pardovex-batch: ' "$work/err.txt") != "pardovex-batch: $work/limite/grande.tif: Erro na gravação do arquivo de saída: File too large" ]]; then
     fail "limite de tamanho, o lote continua" "stderr: $(cat "$work/err.txt")"
 elif [[ $(listing "$work/limite") != entrada.tif ]] || ! tiffinfo "$work/limite/entrada.tif" > /dev/null 2>&1; then
     fail "limite de tamanho, o lote continua" "left: $(listing "$work/limite" | tr '\n' ' ')"
@@ -145,8 +148,8 @@ else
         "$before" "$work/somente-leitura/saida.tif" "$previous"
 fi
 
-# --- The output path names a folder.
-mkdir -p "$work/pasta.tif/dentro"
+# --- The output path names a folder, in which the input's name is a folder too.
+mkdir -p "$work/pasta.tif/entrada.tif/dentro"
 before=$(listing "$work/pasta.tif")
 "$batch" -q "$work/entrada.tif" "$work/pasta.tif" 2> "$work/err.txt"
 expect_failure "saída é uma pasta" "Erro ao criar o arquivo de saída" $? "$work/err.txt" "$work/pasta.tif" "$before"

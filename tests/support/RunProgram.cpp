@@ -10,7 +10,8 @@
 
 extern char** environ;
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratchFolder)
+ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratchFolder,
+                      const std::vector<std::string>& environment)
 {
     ProgramRun run;
     const std::string outPath = scratchFolder + "/stdout.txt", errPath = scratchFolder + "/stderr.txt";
@@ -23,8 +24,16 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& s
     for (std::string& arg : args)
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
+    // The entries given come first: the first of a name is the one a program reads.
+    std::vector<std::string> variables = environment;
+    std::vector<char*> environmentPointers;
+    for (std::string& variable : variables)
+        environmentPointers.push_back(variable.data());
+    for (char** variable = environ; *variable; ++variable)
+        environmentPointers.push_back(*variable);
+    environmentPointers.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) == 0) {
+    if (posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environmentPointers.data()) == 0) {
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
         run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -58,8 +67,20 @@ std::vector<std::pair<std::string, std::string>> BatchErrors(const std::string& 
     for (const std::string& line : LinesOf(err)) {
         if (line.compare(0, prefix.size(), prefix) != 0)
             continue;
-        std::string rest = line.substr(prefix.size());
+        const std::string rest = line.substr(prefix.size());
+        bool known = false;
+        for (const std::string message : messages::kAll) {
+            const std::string::size_type at = rest.rfind(": " + message);
+            const std::string::size_type end = at + 2 + message.size();
+            if (at != std::string::npos && (end == rest.size() || rest.compare(end, 2, ": ") == 0)) {
+                errors.emplace_back(rest.substr(0, at), message);
+                known = true;
+                break;
+            }
+        }
         std::string::size_type colon = rest.rfind(": ");
+        if (known)
+            continue;
         if (colon == std::string::npos)
             errors.emplace_back(rest, "");
         else
