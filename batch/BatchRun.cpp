@@ -118,7 +118,7 @@ public:
 
     // One line per failure, as GNU programs write them: the program, the file the failure
     // concerns, what failed and, where a system call failed, the system's reason.
-    void Failed(const std::string& file, const std::string& message, int systemError = 0)
+    void ReportFailure(const std::string& file, const std::string& message, int systemError = 0)
     {
         std::lock_guard lock(m_mutex);
         ClearLine();
@@ -238,8 +238,6 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
         } else if (options.noClobber && output != inputKeys[i]) {
             struct stat info;
             item->skipped = stat(completed.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-            if (item->skipped)
-                item->output = completed;
         }
         items.push_back(std::move(item));
     }
@@ -270,7 +268,7 @@ int RunBatch(const BatchOptions& options)
         for (std::size_t index; (index = next.fetch_add(1)) < items.size();) {
             BatchItem& item = *items[index];
             if (!item.refusal.empty()) {
-                reporter.Failed(item.input, item.refusal);
+                reporter.ReportFailure(item.input, item.refusal);
                 continue;
             }
             if (item.skipped) {
@@ -286,8 +284,8 @@ int RunBatch(const BatchOptions& options)
             if (result.Ok())
                 reporter.Converted(item);
             else
-                reporter.Failed(result.file.empty() ? item.input : result.file.native(), StatusMessage(result.status),
-                                result.systemError);
+                reporter.ReportFailure(result.file.empty() ? item.input : result.file.native(),
+                                       StatusMessage(result.status), result.systemError);
         }
     };
 

@@ -174,7 +174,8 @@ TEST(Batch, NoClobberSkipsOnlyOutputsThatAreFiles)
     EXPECT_EQ(run.out, folder / "d/feito_QC.tif" + " -> " + folder / "saida/feito_QC.tif" + " (já existia)\n" +
                            folder / "d/novo_QC.tif" + " -> " + folder / "saida/novo_QC.tif" + "\n" +
                            "Convertidos: 1, pulados (a saída já existia): 1, com falha: 2\n");
-    EXPECT_NE(run.err.find(folder / "d/pasta_QC.tif" + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder / "saida/pasta_QC.tif" + ": Erro ao criar o arquivo de saída: "), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find(folder / "d/quebrado_QC.tif" + ": Erro no arquivo\n"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(folder / "saida/feito_QC.tif"), "anterior");
     EXPECT_EQ(ReadTiff(folder / "saida/novo_QC.tif").samples8, Mapped(MappingRule::Quality, SmallImage()));
