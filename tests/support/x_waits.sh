@@ -35,13 +35,17 @@ wait_window_manager() { # seconds: the manager names its check window on the roo
 }
 
 # The FLTK program waits for input in its event loop: its main thread sleeps in select()
-# (pselect6 or select on x86-64), which it calls nowhere else; the X library's replies and the
+# (the pselect6 system call), which it calls nowhere else; the X library's replies and the
 # conversion's threads sleep in poll() and futexes. Input that reaches it before then, during
 # a conversion, is thrown away.
+case $(uname -m) in
+aarch64) select_calls=" 72 " ;;
+*) select_calls=" 270 23 " ;; # x86-64: pselect6, select
+esac
 in_event_loop() { # pid
     local call rest
     read -r call rest <"/proc/$1/syscall" 2>/dev/null || return 1
-    [[ $call == 270 || $call == 23 ]]
+    [[ $select_calls == *" $call "* ]]
 }
 
 wait_ready() { # pid, window id: the keyboard focus is on the window and the program waits for input
