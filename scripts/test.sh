@@ -15,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+started=$(date +%s)
 status=0
 passed=0
 failed=0
@@ -66,14 +67,17 @@ ctest_stage() {
         bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
         passed=$((passed + total - bad))
         failed=$((failed + bad))
+        timings[-1]+="  $((total - bad)) de $total testes"
     else
         failed=$((failed + 1)) status=1
     fi
 }
 
 print_timings() {
+    local total=$(($(date +%s) - started))
     echo "Tempos ($jobs processadores):"
     printf '  %s\n' "${timings[@]}"
+    printf '  %-18s %4d s  (%d min %02d s)\n' total $total $((total / 60)) $((total % 60))
 }
 
 configure_and_build() {
