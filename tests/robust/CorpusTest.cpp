@@ -112,8 +112,14 @@ TEST(FuzzFindings, EveryFileEndsWithAMessageOrACorrectOutput)
 }
 
 // Memory errors the sanitizers cannot see inside the TIFF libraries: reads of uninitialised
-// memory, and leaks.
-TEST(DamagedCorpus, UnderValgrind)
+// memory, and leaks. Valgrind runs a program's threads one at a time, so the corpus goes
+// through in a few processes, each with every few-th file, that the test runner can run side
+// by side.
+constexpr int kValgrindShards = 4;
+
+class DamagedCorpusUnderValgrind : public testing::TestWithParam<int> {};
+
+TEST_P(DamagedCorpusUnderValgrind, EveryFileEndsCleanly)
 {
 #ifdef PARDOVEX_SANITIZED
     GTEST_SKIP() << "valgrind does not run sanitized programs";
@@ -122,13 +128,19 @@ TEST(DamagedCorpus, UnderValgrind)
         GTEST_SKIP() << "valgrind is not installed";
     TempFolder logs;
     const std::string log = logs / "valgrind.txt";
-    std::vector<std::string> inputs = FilesIn(PARDOVEX_CORPUS_DIR);
+    std::vector<std::string> all = FilesIn(PARDOVEX_CORPUS_DIR);
     std::vector<std::string> findings = FilesIn(PARDOVEX_REGRESSIONS_DIR);
-    inputs.insert(inputs.end(), findings.begin(), findings.end());
+    all.insert(all.end(), findings.begin(), findings.end());
+    std::vector<std::string> inputs;
+    for (std::size_t i = GetParam(); i < all.size(); i += kValgrindShards)
+        inputs.push_back(all[i]);
+    ASSERT_FALSE(inputs.empty());
     ExpectEveryFileEndsCleanly(inputs, {"valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
                                         "--show-leak-kinds=definite,indirect",
                                         "--errors-for-leak-kinds=definite,indirect", "--log-file=" + log});
     EXPECT_EQ(ReadFileBytes(log), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, DamagedCorpusUnderValgrind, testing::Range(0, kValgrindShards));
 
 } // namespace
