@@ -457,12 +457,15 @@ TEST(FullDisk, StopsWithTheWriteMessage)
 // download does): the bar's tenth step cuts the file to half its size, well before the
 // workers, which run at most a few strips ahead of the bar, reach its end. The job ends with
 // the read message and leaves nothing, and the next job of the same process converts.
+// Cuts the input in half at the bar's tenth step, or with cutAtStart when its range is set,
+// before any row is read: the pipeline's workers read ahead of the steps by as much as the
+// machine's load lets them, so only a cut before they start always finds rows unread.
 class CuttingView : public RecordingProgressView {
 public:
-    explicit CuttingView(std::string path) : m_path(std::move(path)) {}
+    CuttingView(std::string path, bool cutAtStart) : m_path(std::move(path)), m_cutAtStart(cutAtStart) {}
     void OnProgressMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == PBM_STEPIT && ++m_steps == 10) {
+        if ((m_cutAtStart && message == PBM_SETRANGE) || (!m_cutAtStart && message == PBM_STEPIT && ++m_steps == 10)) {
             struct stat info;
             m_cut = stat(m_path.c_str(), &info) == 0 && truncate(m_path.c_str(), info.st_size / 2) == 0;
         }
@@ -472,6 +475,7 @@ public:
 
 private:
     std::string m_path;
+    bool m_cutAtStart;
     int m_steps = 0;
     bool m_cut = false;
 };
@@ -495,7 +499,7 @@ TEST_P(ShrinkingInput, IsAReadErrorAndTheNextJobConverts)
     Paths paths = WithInput(folder, GetParam().image);
     const std::vector<std::string> filesBefore = ListFolder(folder.Path());
 
-    CuttingView view(paths.input);
+    CuttingView view(paths.input, !GetParam().rowByRow);
     CProgressCtrl progress;
     progress.AttachView(&view);
     ConvertOptions options;
