@@ -2,6 +2,7 @@
 
 #include "FltkDialog.h"
 #include "FltkPreferences.h"
+#include "ScreenScale.h"
 
 #include "AppTitle.h"
 #include "WindowBackend.h"
@@ -14,8 +15,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,7 +77,37 @@ FltkBackend& FltkBackend::Instance()
     return backend;
 }
 
-FltkBackend::FltkBackend()
+namespace {
+
+std::optional<std::string> Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+double ReadScreenScale()
+{
+    ScaleSources sources;
+    sources.pardovexScale = Environment("PARDOVEX_SCALE");
+    sources.gdkScale = Environment("GDK_SCALE");
+    if (fl_display) {
+        if (const char* resources = XResourceManagerString(fl_display))
+            sources.resources = resources;
+        int widthMm = DisplayWidthMM(fl_display, fl_screen);
+        if (widthMm > 0)
+            sources.physicalDpi = DisplayWidth(fl_display, fl_screen) * 25.4 / widthMm;
+    }
+    return ChooseScreenScale(sources);
+}
+
+} // namespace
+
+int FltkBackend::Scaled(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * m_scale));
+}
+
+FltkBackend::FltkBackend() : m_scale(ReadScreenScale())
 {
     SetPortugueseLabels();
     ReadToolkitOptionsWithoutPreferences();

@@ -43,6 +43,10 @@ public:
 
     static FltkBackend& Instance();
 
+    // How much larger than at 96 dots per inch windows are drawn; read once, at start.
+    double Scale() const { return m_scale; }
+    int Scaled(int pixels) const;
+
 private:
     // A frame at 60 Hz: more repaints would only slow the job.
     static constexpr std::chrono::microseconds kRepaintInterval{16000};
@@ -58,6 +62,7 @@ private:
     bool m_repaintedDuringHandler = false;
     std::chrono::steady_clock::time_point m_lastRepaint{};
     int m_waitDepth = 0;
+    double m_scale = 1;
     std::chrono::steady_clock::time_point m_lastCloseCheck{};
     // The close box's message, or the key (Esc, Alt+F4), that asked to close during a job;
     // kept as the X event, which the dialog handles once the job returns.

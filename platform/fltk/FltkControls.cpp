@@ -28,11 +28,13 @@ void PushButton::draw()
         Fl_Button::draw();
         return;
     }
-    // Draw the button one pixel smaller inside a dark frame.
+    // Draw the button smaller inside a dark frame, a pixel wide at 96 dots per inch.
+    int frame = std::max(1, FltkBackend::Instance().Scaled(1));
     int savedX = x(), savedY = y(), savedW = w(), savedH = h();
     fl_color(FL_BLACK);
-    fl_rect(savedX, savedY, savedW, savedH);
-    resize(savedX + 1, savedY + 1, savedW - 2, savedH - 2);
+    for (int i = 0; i < frame; ++i)
+        fl_rect(savedX + i, savedY + i, savedW - 2 * i, savedH - 2 * i);
+    resize(savedX + frame, savedY + frame, savedW - 2 * frame, savedH - 2 * frame);
     Fl_Button::draw();
     resize(savedX, savedY, savedW, savedH);
 }

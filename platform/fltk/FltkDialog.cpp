@@ -19,6 +19,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <unistd.h>
@@ -31,11 +33,24 @@ int PixelSizeOfPoints(int points)
     return (points * 96 + 36) / 72;
 }
 
-DialogBaseUnits MeasureBaseUnits(int fontSize)
+int Scaled(int pixels, double scale)
+{
+    return static_cast<int>(std::lround(pixels * scale));
+}
+
+// Measured at 96 dots per inch and scaled: the layout grows by the screen's scale exactly,
+// whatever the font's hinting makes of its larger size.
+DialogBaseUnits MeasureBaseUnits(int fontSize, double scale)
 {
     fl_font(FL_HELVETICA, fontSize);
     double width = fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return DialogBaseUnits::FromFont(static_cast<int>(width + 0.5), fl_height());
+    DialogBaseUnits units = DialogBaseUnits::FromFont(static_cast<int>(width + 0.5), fl_height());
+    return {Scaled(units.x, scale), Scaled(units.y, scale)};
+}
+
+int TemplateFontPixels(const DialogTemplate& dialogTemplate)
+{
+    return PixelSizeOfPoints(dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8);
 }
 
 bool IsClass(const ControlTemplate& control, const char* windowClass)
@@ -82,10 +97,16 @@ std::string LabelText(const char* text)
     return label;
 }
 
-std::unique_ptr<Fl_RGB_Image> MakeIconImage(HICON icon)
+std::unique_ptr<Fl_RGB_Image> MakeIconImage(HICON icon, int scale)
 {
     if (!icon || icon->width <= 0 || icon->height <= 0)
         return nullptr;
+    if (scale > 1) {
+        // Each pixel as a square of scale × scale: the icon's own grid, as sharp as drawn.
+        std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(icon, 1);
+        return std::unique_ptr<Fl_RGB_Image>(
+            static_cast<Fl_RGB_Image*>(image->copy(icon->width * scale, icon->height * scale)));
+    }
     auto* data = new uchar[static_cast<std::size_t>(icon->width) * icon->height * 4];
     for (std::size_t i = 0; i < icon->pixels.size(); ++i) {
         std::uint32_t argb = icon->pixels[i];
@@ -113,7 +134,7 @@ public:
     {
         if (!drawing)
             return;
-        if (std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(icon))
+        if (std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(icon, m_dialog.IconScale()))
             image->draw(x, y);
     }
     bool drawing = false;
@@ -167,8 +188,9 @@ private:
 
 FltkDialog::FltkDialog(FltkBackend& backend, CDialog& dialog, const DialogTemplate& dialogTemplate)
     : m_backend(backend), m_dialog(dialog), m_template(dialogTemplate),
-      m_fontSize(PixelSizeOfPoints(dialogTemplate.fontPointSize > 0 ? dialogTemplate.fontPointSize : 8)),
-      m_units(MeasureBaseUnits(m_fontSize)), m_surface(std::make_unique<PaintTarget>(*this))
+      m_fontSize(Scaled(TemplateFontPixels(dialogTemplate), backend.Scale())),
+      m_units(MeasureBaseUnits(TemplateFontPixels(dialogTemplate), backend.Scale())),
+      m_surface(std::make_unique<PaintTarget>(*this))
 {
     m_window =
         std::make_unique<DialogWindow>(*this, m_units.ToPixelsX(m_template.cx), m_units.ToPixelsY(m_template.cy));
@@ -191,6 +213,11 @@ FltkDialog::~FltkDialog()
 Fl_Window* FltkDialog::Window() const
 {
     return m_window.get();
+}
+
+int FltkDialog::IconScale() const
+{
+    return std::max(1, static_cast<int>(std::floor(m_backend.Scale() + 0.25)));
 }
 
 void FltkDialog::BuildControls()
@@ -246,7 +273,7 @@ void FltkDialog::BuildControls()
             widget = bar;
         } else if (IsClass(control, kStaticClass) && (control.style & SS_TYPEMASK) == SS_ICON) {
             auto* box = new IconBox(x, y, w, h);
-            if (std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(AfxLoadIconResource(control.iconId))) {
+            if (std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(AfxLoadIconResource(control.iconId), IconScale())) {
                 box->image(image.get());
                 m_images.push_back(std::move(image));
             }

@@ -57,6 +57,9 @@ public:
     void RegainFocus(int focusId);
 
     Fl_Window* Window() const;
+    // The whole factor icons are drawn at: the 32-pixel icon shows on a 64-pixel grid at twice
+    // the density.
+    int IconScale() const;
 
 private:
     class PaintTarget;
@@ -90,7 +93,7 @@ private:
     int m_moveStartY = 0;
 };
 
-// The FLTK image of an icon; nullptr for none.
-std::unique_ptr<Fl_RGB_Image> MakeIconImage(HICON icon);
+// The FLTK image of an icon, each pixel drawn as scale × scale; nullptr for none.
+std::unique_ptr<Fl_RGB_Image> MakeIconImage(HICON icon, int scale = 1);
 // The text as an FLTK label shows it: '@' would start a symbol.
 std::string LabelText(const char* text);

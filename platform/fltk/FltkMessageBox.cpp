@@ -19,17 +19,21 @@ namespace {
 // The exclamation icon, drawn rather than loaded: the only icon the program's boxes show.
 class ExclamationIcon final : public Fl_Box {
 public:
-    ExclamationIcon(int x, int y) : Fl_Box(x, y, 32, 32) {}
+    ExclamationIcon(int x, int y, int size) : Fl_Box(x, y, size, size) {}
     void draw() override
     {
-        int cx = x() + 16;
-        int cy = y() + 16;
+        // Drawn on a 32-pixel design, at the box's size.
+        auto at = [this](int units) { return units * w() / 32; };
+        int cx = x() + at(16);
+        int cy = y() + at(16);
         fl_color(fl_rgb_color(250, 210, 0));
-        fl_polygon(cx, y() + 1, x() + 31, y() + 30, x() + 1, y() + 30);
+        fl_polygon(cx, y() + at(1), x() + at(31), y() + at(30), x() + at(1), y() + at(30));
         fl_color(FL_BLACK);
-        fl_loop(cx, y() + 1, x() + 31, y() + 30, x() + 1, y() + 30);
-        fl_font(FL_HELVETICA_BOLD, 20);
-        fl_draw("!", x(), cy - 12, 32, 30, FL_ALIGN_CENTER, nullptr, 0);
+        fl_line_style(FL_SOLID, std::max(1, at(1)));
+        fl_loop(cx, y() + at(1), x() + at(31), y() + at(30), x() + at(1), y() + at(30));
+        fl_line_style(0);
+        fl_font(FL_HELVETICA_BOLD, at(20));
+        fl_draw("!", x(), cy - at(12), w(), at(30), FL_ALIGN_CENTER, nullptr, 0);
     }
 };
 
@@ -55,37 +59,39 @@ public:
 
 int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UINT /*type*/)
 {
-    constexpr int fontSize = 11;
-    constexpr int margin = 12;
-    constexpr int iconSize = 32;
-    constexpr int buttonW = 75;
-    constexpr int buttonH = 23;
+    // Sizes at 96 dots per inch, grown by the screen's scale.
+    const int fontSize = Scaled(11);
+    const int margin = Scaled(12);
+    const int iconSize = Scaled(32);
+    const int buttonW = Scaled(75);
+    const int buttonH = Scaled(23);
+    const int wrapWidth = Scaled(360);
 
     std::string label = LabelText(text.GetString());
 
     // The text wraps at about two thirds of a small screen.
     fl_font(FL_HELVETICA, fontSize);
-    int textW = 360;
+    int textW = wrapWidth;
     int textH = 0;
     fl_measure(label.c_str(), textW, textH, 0);
-    if (textW > 360) {
-        textW = 360;
+    if (textW > wrapWidth) {
+        textW = wrapWidth;
         fl_measure(label.c_str(), textW, textH, 0);
     }
     // Room for rounding, so that the box does not wrap what was measured on one line.
-    textW += 10;
+    textW += Scaled(10);
     int textX = margin + iconSize + margin;
     int contentH = std::max(textH, iconSize);
     int w = std::max(textX + textW + margin, buttonW + 2 * margin);
     // Wide enough for the caption, as the window manager draws it.
     fl_font(FL_HELVETICA_BOLD, fontSize);
-    w = std::max({w, 200, static_cast<int>(fl_width(caption.GetString())) + 120});
+    w = std::max({w, Scaled(200), static_cast<int>(fl_width(caption.GetString())) + Scaled(120)});
     int h = margin + contentH + margin + buttonH + margin;
 
     MessageWindow window(w, h);
     window.copy_label(caption.GetString());
     window.begin();
-    new ExclamationIcon(margin, margin);
+    new ExclamationIcon(margin, margin, iconSize);
     auto* message = new Fl_Box(textX - 3, margin + (contentH - textH) / 2, textW, textH);
     message->copy_label(label.c_str());
     message->labelfont(FL_HELVETICA);
