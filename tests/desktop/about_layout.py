@@ -71,9 +71,11 @@ def main():
         dark = [x for x in range(icon_right + 2, width // 2)
                 if any(sum(pixel(x, y)) < 300 for y in range(top, min(height, bottom)))]
         first = dark[0] if dark else None
-        # A glyph may begin a pixel or two inside its cell ("©" does), as in the system font.
+        # A glyph may begin a pixel or two inside its cell ("©" does), as in the system font;
+        # twice as many at twice the density.
+        slack = 2 * max(1, round(bx / 7))
         print(f"texto em y={line}: esperado {text_x}, primeira coluna escura {first}")
-        if first is None or not text_x <= first <= text_x + 2:
+        if first is None or not text_x <= first <= text_x + slack:
             failures.append(f"texto em y={line}")
     if failures:
         print("FALHOU: " + ", ".join(failures))
