@@ -126,8 +126,35 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kOutOfMemory;
     case ConvertStatus::Stopped:
         return messages::kStopped;
+    case ConvertStatus::FieldNotFound:
+        return messages::kFieldNotFound;
+    case ConvertStatus::FieldAmbiguous:
+        return messages::kFieldAmbiguous;
+    case ConvertStatus::FieldNotConvertible:
+        return messages::kFieldNotConvertible;
+    case ConvertStatus::ProjectionNotSupported:
+        return messages::kProjectionNotSupported;
     }
     return messages::kInputFileError;
+}
+
+std::string ResultMessage(const ConvertResult& result)
+{
+    const std::string field = "\"" + result.field + "\"";
+    switch (result.status) {
+    case ConvertStatus::FieldNotFound:
+        return "Campo " + field + " não encontrado no arquivo HDF-EOS";
+    case ConvertStatus::FieldAmbiguous:
+        return "Há campos " + field + " em mais de uma grade; indique GRADE:CAMPO";
+    case ConvertStatus::FieldNotConvertible:
+        return "Campo " + field + " do tipo " + result.fieldType +
+               " não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
+    case ConvertStatus::ProjectionNotSupported:
+        return "Projeção da grade \"" + result.grid + "\" do campo " + field +
+               " não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+    default:
+        return StatusMessage(result.status);
+    }
 }
 
 ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
@@ -141,8 +168,13 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     ConversionProgress& progress = options.progress ? *options.progress : silent;
 
     OpenedInput opened = OpenInputRaster(inputPath, options);
-    if (!opened.raster)
-        return Failure({}, opened.status, inputPath, opened.systemError);
+    if (!opened.raster) {
+        ConvertResult refused;
+        refused.field = opened.field;
+        refused.fieldType = opened.fieldType;
+        refused.grid = opened.grid;
+        return Failure(refused, opened.status, inputPath, opened.systemError);
+    }
     InputRaster& input = *opened.raster;
 
     ConvertResult result;

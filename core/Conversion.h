@@ -21,6 +21,11 @@ enum class ConvertStatus {
     WriteFailed,
     OutOfMemory,
     Stopped, // the progress asked the job to stop
+    // HDF-EOS granules:
+    FieldNotFound,          // no field of the name asked for
+    FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
+    FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
+    ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
 };
 
 // The Portuguese text the user is shown for a status; empty for Ok.
@@ -74,8 +79,14 @@ struct ConvertResult {
     int systemError = 0;          // the errno that caused the failure, 0 when none did
     std::filesystem::path file;   // the file the failure concerns (input, output or temporary)
     std::filesystem::path output; // the output path as completed; empty when the input was refused
+    // A granule's field refused: its name (as asked for, when not found), type and grid.
+    std::string field, fieldType, grid;
     bool Ok() const { return status == ConvertStatus::Ok; }
 };
+
+// The Portuguese text the user is shown for a result: StatusMessage, with the field, its type
+// and its grid named where a granule's field was refused; empty for Ok.
+std::string ResultMessage(const ConvertResult& result);
 
 // Runs the job. Paths are UTF-8. On any failure nothing is left at the output path, a file
 // already there is untouched, and the input is never modified.

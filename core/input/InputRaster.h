@@ -53,6 +53,7 @@ struct OpenedInput {
     std::unique_ptr<InputRaster> raster;
     ConvertStatus status = ConvertStatus::Ok;
     int systemError = 0;
+    std::string field, fieldType, grid; // of an input made of fields, as far as they were found
 };
 
 // Opens the input at path, checked as far as it can be before any output exists (its

@@ -179,7 +179,7 @@ std::vector<RefusalCase> RefusalCases()
     banded.withBands = true;
     cases.push_back({"three_dimensions", WithField(banded), "Sur Refl", FieldOpenStatus::FieldNotConvertible});
     cases.push_back({"missing_field", TestGranule{}, "EVI", FieldOpenStatus::FieldNotFound});
-    cases.push_back({"name_in_two_grids", TwoGridsSharingAName(), "NDVI", FieldOpenStatus::FieldNotFound});
+    cases.push_back({"name_in_two_grids", TwoGridsSharingAName(), "NDVI", FieldOpenStatus::FieldAmbiguous});
     cases.push_back({"lambert_azimuthal", WithGrid(Projected(11)), "NDVI", FieldOpenStatus::ProjectionNotSupported});
     cases.push_back({"utm", WithGrid(Projected(1)), "NDVI", FieldOpenStatus::ProjectionNotSupported});
     TestGrid flipped;

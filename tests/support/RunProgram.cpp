@@ -94,5 +94,9 @@ bool IsKnownMessage(const std::string& message)
     for (const char* known : messages::kAll)
         if (message == known)
             return true;
+    // A granule's field refused, named in the text.
+    for (const char* start : {"Campo \"", "Há campos \"", "Projeção da grade \""})
+        if (message.rfind(start, 0) == 0)
+            return true;
     return false;
 }

@@ -207,6 +207,18 @@ const char* NumberTypeName(std::int32_t numberType)
     return "desconhecido";
 }
 
+bool IsUnsignedType(std::int32_t numberType)
+{
+    switch (numberType & ~DFNT_LITEND) {
+    case DFNT_UINT8:
+    case DFNT_UCHAR8:
+    case DFNT_UINT16:
+    case DFNT_UINT32:
+        return true;
+    }
+    return false;
+}
+
 bool IsConvertibleType(std::int32_t numberType)
 {
     return numberType == DFNT_INT16 || numberType == DFNT_UINT16;

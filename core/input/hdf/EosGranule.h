@@ -69,3 +69,4 @@ double PackedDmsToDegrees(double packed);
 // "int16", "uint8", ...: a field's type as the user is told it.
 const char* NumberTypeName(std::int32_t numberType);
 bool IsConvertibleType(std::int32_t numberType);
+bool IsUnsignedType(std::int32_t numberType);

@@ -75,7 +75,7 @@ FieldOpenStatus LocalFieldReader::OpenHolding(const char* path, const std::strin
     m_grid = *match.grid;
     m_grid.fields.clear();
     if (match.ambiguous)
-        return FieldOpenStatus::FieldNotFound;
+        return FieldOpenStatus::FieldAmbiguous;
     if (!m_field.convertible)
         return FieldOpenStatus::FieldNotConvertible;
     if (m_grid.width == 0 || m_grid.height == 0 || m_field.width != m_grid.width || m_field.height != m_grid.height)

@@ -14,7 +14,8 @@
 enum class FieldOpenStatus {
     Ok,
     NotAGranule,            // not an HDF-EOS2 file this program can read, or no grids in it
-    FieldNotFound,          // no field of that name (or one in several grids, without the grid)
+    FieldNotFound,          // no field of that name
+    FieldAmbiguous,         // a field of that name in several grids, and no grid named
     FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
     ProjectionNotSupported, // neither sinusoidal nor geographic, or corners that make no image
     ReadFailed,             // a grid without pixels, or a data set that is not what the metadata says

@@ -1,0 +1,39 @@
+// One 16-bit field of an HDF-EOS2 granule as the job's input: the grid's size and
+// georeferencing, the rows from the field reader's helper process, and an uncompressed
+// output in the library's default strips, as a GIS user's usual tools write it.
+#pragma once
+
+#include "input/InputRaster.h"
+
+#include <memory>
+#include <string>
+
+class EosFieldReader;
+
+class HdfFieldInput : public InputRaster {
+public:
+    // Opens the field options.field names (the first convertible one when it is empty) and
+    // checks it: a field, 16-bit, on a grid whose projection a GeoTIFF here can state.
+    static OpenedInput Open(const std::filesystem::path& path, const ConvertOptions& options);
+    ~HdfFieldInput() override;
+
+    std::uint32_t Width() const override;
+    std::uint32_t Height() const override;
+    // The granule's path and the field's name, as a subdataset's name carries them.
+    std::string RuleText() const override { return m_path + ":" + m_fieldName; }
+    OutputLayout Layout() const override;
+    bool WriteGeoreferencing(TIFF* output) override;
+    bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
+
+private:
+    HdfFieldInput(std::unique_ptr<EosFieldReader> reader, std::string path, const ConvertOptions& options);
+
+    std::unique_ptr<EosFieldReader> m_reader;
+    std::string m_path;
+    std::string m_fieldName;
+    MappingRule m_rule;
+};
+
+// True when the file begins with HDF4's signature: the job then reads it as a granule.
+// Only a regular file is looked at, so that a FIFO cannot block the job here.
+bool IsHdfFile(const std::filesystem::path& path);

@@ -1,0 +1,246 @@
+// Granules through the whole job: each field's samples mapped by the rule its name chooses,
+// the grid's georeferencing on the output, refusals that name the field and leave nothing.
+#include "Conversion.h"
+#include "Messages.h"
+#include "TestFiles.h"
+#include "TestGranule.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+std::vector<std::uint8_t> Mapped(const std::vector<double>& samples, MappingRule rule)
+{
+    std::vector<std::uint8_t> out;
+    for (double s : samples)
+        out.push_back(MapSample(
+            rule, static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(s) & 0xffff))));
+    return out;
+}
+
+struct FieldCase {
+    const char* what;
+    std::string field;
+    std::optional<MappingRule> rule;
+    MappingRule expected;
+    Engine engine;
+    std::string nodata; // "" for none
+};
+
+class GranuleFields : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(GranuleFields, AreMappedByTheirRule)
+{
+    const FieldCase& test = GetParam();
+    TempFolder folder;
+    TestGranule granule = VegetationGranule(300, 70);
+    const std::string input = folder / "MOD13Q1.A2011081.h12v10.006.hdf";
+    ASSERT_TRUE(WriteTestGranule(input, granule));
+    ConvertOptions options;
+    options.field = test.field;
+    options.rule = test.rule;
+    options.engine = test.engine;
+    ConvertResult result = Convert(input, folder / "saida.tif", options);
+    ASSERT_TRUE(result.Ok()) << ResultMessage(result);
+
+    TiffContents out = ReadTiff(folder / "saida.tif");
+    const TestField& field = granule.grids[0].fields[test.field.find("Quality") == std::string::npos ? 0 : 1];
+    EXPECT_EQ(out.width, 300u);
+    EXPECT_EQ(out.height, 70u);
+    EXPECT_EQ(out.bitsPerSample, 8);
+    EXPECT_EQ(out.compression, COMPRESSION_NONE);
+    EXPECT_EQ(out.samples8, Mapped(field.samples, test.expected));
+    ASSERT_EQ(out.tiepoints.size(), 6u);
+    EXPECT_NEAR(out.tiepoints[3], granule.grids[0].upperLeft[0], 1e-6);
+
+    TIFF* tiff = TIFFOpen((folder / "saida.tif").c_str(), "r");
+    ASSERT_TRUE(tiff);
+    // A tag the library does not know: read with its count.
+    std::uint32_t count = 0;
+    const char* nodata = nullptr;
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &count, &nodata) == 1, !test.nodata.empty());
+    if (nodata) {
+        EXPECT_EQ(std::string(nodata, count).c_str(), test.nodata);
+    }
+    TIFFClose(tiff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vegetation, GranuleFields,
+    testing::Values(
+        // The letters of the field's name choose: NDVI takes the index mapping, whose fill
+        // output 0 no valid sample reaches, so it is recorded as nodata.
+        FieldCase{"ndvi", "250m 16 days NDVI", std::nullopt, MappingRule::Index, Engine::RowLoop, "0"},
+        FieldCase{"ndvi_pipeline", "250m 16 days NDVI", std::nullopt, MappingRule::Index, Engine::Pipeline, "0"},
+        // "VI Quality" has a Q but no C: the default mapping, where valid values share the
+        // fill's output.
+        FieldCase{"quality", "250m 16 days VI Quality", std::nullopt, MappingRule::Default, Engine::RowLoop, ""},
+        FieldCase{"quality_by_rule", "MODIS_Grid_16DAY_250m_500m_VI:250m 16 days VI Quality", MappingRule::Quality,
+                  MappingRule::Quality, Engine::Pipeline, ""},
+        FieldCase{"first_field", "", std::nullopt, MappingRule::Index, Engine::Auto, "0"}),
+    [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.what); });
+
+struct RefusedCase {
+    const char* what;
+    TestGranule granule;
+    std::string field;
+    ConvertStatus status;
+    std::string message;
+};
+
+TestGranule OneField(HdfType type, std::string name = "Sur Refl")
+{
+    TestGranule granule;
+    granule.grids[0].fields[0].type = type;
+    granule.grids[0].fields[0].name = std::move(name);
+    return granule;
+}
+
+class RefusedFields : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFields, NameTheFieldAndLeaveNothing)
+{
+    const RefusedCase& test = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", test.granule));
+    ConvertOptions options;
+    options.field = test.field;
+    ConvertResult result = Convert(folder / "g.hdf", folder / "saida.tif", options);
+    EXPECT_EQ(result.status, test.status);
+    EXPECT_EQ(ResultMessage(result), test.message);
+    EXPECT_EQ(ListFolder(folder.Path()), std::vector<std::string>{"g.hdf"});
+}
+
+TestGranule Lambert()
+{
+    TestGranule granule;
+    granule.grids[0].projection = 11;
+    return granule;
+}
+
+TestGranule SharedName()
+{
+    TestGranule granule;
+    granule.grids.push_back(TestGrid{});
+    granule.grids[1].name = "Outra";
+    return granule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Granules, RefusedFields,
+    testing::Values(
+        RefusedCase{"uint8", OneField(HdfType::UInt8, "500m 16 days pixel reliability"),
+                    "500m 16 days pixel reliability", ConvertStatus::FieldNotConvertible,
+                    "Campo \"500m 16 days pixel reliability\" do tipo uint8 não suportado (só campos int16 ou uint16 "
+                    "de duas dimensões podem ser convertidos)"},
+        RefusedCase{"float32", OneField(HdfType::Float32), "Sur Refl", ConvertStatus::FieldNotConvertible,
+                    "Campo \"Sur Refl\" do tipo float32 não suportado (só campos int16 ou uint16 de duas dimensões "
+                    "podem ser convertidos)"},
+        RefusedCase{"uint32", OneField(HdfType::UInt32), "Sur Refl", ConvertStatus::FieldNotConvertible,
+                    "Campo \"Sur Refl\" do tipo uint32 não suportado (só campos int16 ou uint16 de duas dimensões "
+                    "podem ser convertidos)"},
+        RefusedCase{"missing", TestGranule{}, "EVI", ConvertStatus::FieldNotFound,
+                    "Campo \"EVI\" não encontrado no arquivo HDF-EOS"},
+        RefusedCase{"shared", SharedName(), "NDVI", ConvertStatus::FieldAmbiguous,
+                    "Há campos \"NDVI\" em mais de uma grade; indique GRADE:CAMPO"},
+        RefusedCase{"lambert", Lambert(), "NDVI", ConvertStatus::ProjectionNotSupported,
+                    "Projeção da grade \"MODIS_Grid_16DAY_250m_500m_VI\" do campo \"NDVI\" não suportada (só grades "
+                    "sinusoidais ou geográficas podem ser convertidas)"},
+        RefusedCase{"lying_size",
+                    [] {
+                        TestGranule g;
+                        g.edits.emplace_back("XDim=20", "XDim=21");
+                        return g;
+                    }(),
+                    "NDVI", ConvertStatus::ReadFailed, messages::kReadError}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
+
+// What GDAL makes of the same subdataset: its samples as 16-bit, and its georeferencing.
+struct GdalSubdataset {
+    std::vector<std::int16_t> samples;
+    std::vector<double> tiepoints, pixelScale;
+};
+
+GdalSubdataset TranslatedByGdal(const std::string& granule, const std::string& grid, const std::string& field,
+                                const std::string& tiff)
+{
+    GdalSubdataset out;
+    std::string command = "gdal_translate -q 'HDF4_EOS:EOS_GRID:\"" + granule + "\":" + grid + ":" + field + "' '" +
+                          tiff + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return out;
+    TIFF* in = TIFFOpen(tiff.c_str(), "r");
+    if (!in)
+        return out;
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(in, TIFFTAG_IMAGELENGTH, &height);
+    out.samples.resize(std::size_t{width} * height);
+    for (std::uint32_t row = 0; row < height; ++row)
+        TIFFReadScanline(in, out.samples.data() + std::size_t{row} * width, row, 0);
+    TIFFClose(in);
+    TiffContents contents = ReadTiff(tiff);
+    out.tiepoints = contents.tiepoints;
+    out.pixelScale = contents.pixelScale;
+    return out;
+}
+
+struct RealField {
+    const char* file;
+    const char* grid;
+    const char* field;
+    MappingRule rule; // by the letters of the file's name and the field's
+};
+
+class RealGranuleFields : public testing::TestWithParam<RealField> {};
+
+TEST_P(RealGranuleFields, MatchGdalsReading)
+{
+    const RealField& real = GetParam();
+    const std::string name = std::string("hdf/") + real.file;
+    if (std::string why = MissingFixture(name); !why.empty())
+        GTEST_SKIP() << why;
+    TempFolder folder;
+    // Copied under its own name to a folder whose path adds no letters of its own.
+    const std::string granule = folder / real.file;
+    std::filesystem::copy_file(FixturePath(name), granule);
+    ConvertOptions options;
+    options.field = real.field;
+    ConvertResult result = Convert(granule, folder / "saida.tif", options);
+    ASSERT_TRUE(result.Ok()) << ResultMessage(result);
+    EXPECT_EQ(ChooseMappingRule(granule + ":" + real.field), real.rule);
+
+    GdalSubdataset gdal = TranslatedByGdal(granule, real.grid, real.field, folder / "gdal.tif");
+    ASSERT_FALSE(gdal.samples.empty()) << "gdal_translate could not read the subdataset";
+    TiffContents out = ReadTiff(folder / "saida.tif");
+    std::vector<std::uint8_t> expected;
+    for (std::int16_t s : gdal.samples)
+        expected.push_back(MapSample(real.rule, s));
+    EXPECT_EQ(out.samples8, expected);
+    ASSERT_EQ(out.tiepoints.size(), 6u);
+    ASSERT_EQ(gdal.tiepoints.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(out.tiepoints[i], gdal.tiepoints[i], 1e-6);
+    ASSERT_EQ(out.pixelScale.size(), 3u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(out.pixelScale[i], gdal.pixelScale[i], 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RealGranuleFields,
+    testing::Values(RealField{"MOD11B2.A2017001.h14v04.006.2017013155631.hdf", "MODIS_Grid_8Day_6km_LST", "LST_Day_6km",
+                              MappingRule::Default},
+                    RealField{"MOD09A1.A2017193.h18v04.006.2017202035302.hdf", "MOD_Grid_500m_Surface_Reflectance_463",
+                              "sur_refl_b01", MappingRule::Default},
+                    RealField{"MOD09A1.A2017193.h18v04.006.2017202035302.hdf", "MOD_Grid_500m_Surface_Reflectance_463",
+                              "sur_refl_state_500m", MappingRule::Default}),
+    [](const testing::TestParamInfo<RealField>& info) {
+        std::string name = std::string(info.param.file).substr(0, 7) + "_" + info.param.field;
+        return name;
+    });
+
+} // namespace
