@@ -1,5 +1,6 @@
 #include "BatchOptions.h"
 
+#include "Granule.h"
 #include "InputList.h"
 
 #include <cstdlib>
@@ -8,15 +9,22 @@
 const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "  ou: pardovex-batch [OPÇÕES] -o PASTA ENTRADA...\n"
                            "  ou: pardovex-batch [OPÇÕES] -o PASTA --files-from=LISTA\n"
-                           "Converte GeoTIFF MODIS de 16 bits com sinal em GeoTIFF de 8 bits,\n"
-                           "mantendo o georreferenciamento.\n"
+                           "  ou: pardovex-batch [OPÇÕES] GRANULO.hdf...\n"
+                           "  ou: pardovex-batch --list GRANULO.hdf...\n"
+                           "Converte GeoTIFF MODIS de 16 bits com sinal, ou campos de 16 bits de\n"
+                           "granulos HDF-EOS (.hdf), em GeoTIFF de 8 bits, mantendo o\n"
+                           "georreferenciamento.\n"
                            "\n"
                            "  -o, --output-dir=PASTA   grava cada ENTRADA em PASTA/<nome da entrada>\n"
+                           "      --field=CAMPO        converte só este campo dos granulos (repetível);\n"
+                           "                           GRADE:CAMPO onde duas grades têm campos de mesmo\n"
+                           "                           nome (padrão: todos os campos int16 e uint16)\n"
+                           "      --list               lista as grades e os campos dos granulos e sai\n"
                            "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
                            "                           caminho da entrada), index (NDVI/EVI), quality\n"
                            "                           (bits de qualidade) ou default (linear)\n"
-                           "  -j, --jobs=N             converte N arquivos ao mesmo tempo (padrão: o\n"
-                           "                           número de processadores)\n"
+                           "  -j, --jobs=N             converte N arquivos (ou campos) ao mesmo tempo\n"
+                           "                           (padrão: o número de processadores)\n"
                            "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
                            "                           saída só aparece completa (é gravada num arquivo\n"
                            "                           temporário e renomeada no fim), um lote\n"
@@ -31,6 +39,10 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "\n"
                            "Se SAÍDA for uma pasta existente, grava SAÍDA/<nome da entrada>.\n"
                            "Se SAÍDA não tiver as letras de \"tif\" nem de \"TIF\", recebe \".tif\".\n"
+                           "Cada campo de um granulo vai para <granulo sem .hdf>.<campo>.tif, com\n"
+                           "espaços e caracteres proibidos em nomes de arquivo trocados por \"_\", ao\n"
+                           "lado do granulo ou em PASTA. A regra padrão de um campo vem das letras de\n"
+                           "\"<caminho do granulo>:<campo>\".\n"
                            "No fim de um lote, uma linha conta os arquivos convertidos, os pulados e os que\n"
                            "falharam.\n"
                            "Código de saída: 0 se nenhum arquivo falhou (todos foram convertidos ou, com\n"
@@ -39,7 +51,7 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
 
 namespace {
 
-enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption };
+enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption, kFieldOption, kListOption };
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
 {
@@ -66,6 +78,14 @@ bool ParseJobs(const char* text, unsigned& jobs)
     return true;
 }
 
+bool AllGranules(const std::vector<std::string>& inputs)
+{
+    for (const std::string& input : inputs)
+        if (!IsGranule(input))
+            return false;
+    return !inputs.empty();
+}
+
 } // namespace
 
 ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error)
@@ -80,6 +100,8 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersionOption},
+        {"field", required_argument, nullptr, kFieldOption},
+        {"list", no_argument, nullptr, kListOption},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -129,6 +151,16 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         case kVersionOption:
             options.version = true;
             return ParseResult::Ok;
+        case kFieldOption:
+            if (!*optarg) {
+                error = "o nome do campo está vazio";
+                return ParseResult::UsageError;
+            }
+            options.fields.emplace_back(optarg);
+            break;
+        case kListOption:
+            options.list = true;
+            break;
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
             return ParseResult::UsageError;
@@ -159,6 +191,13 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
                    ? ParseResult::Ok
                    : ParseResult::ListUnreadable;
     }
+    if (options.list || (options.outputFolder.empty() && AllGranules(options.inputs))) {
+        if (options.inputs.empty()) {
+            error = "nenhum arquivo de entrada";
+            return ParseResult::UsageError;
+        }
+        return ParseResult::Ok;
+    }
     if (options.outputFolder.empty()) {
         if (options.inputs.size() != 2) {
             error = options.inputs.size() < 2 ? "faltam argumentos: informe ENTRADA e SAÍDA, ou -o PASTA"
@@ -167,6 +206,10 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         }
         options.output = options.inputs.back();
         options.inputs.pop_back();
+        if (options.fields.size() > 1) {
+            error = "com SAÍDA, só um --field: para vários campos, use -o PASTA";
+            return ParseResult::UsageError;
+        }
     } else if (options.inputs.empty()) {
         error = "nenhum arquivo de entrada";
         return ParseResult::UsageError;

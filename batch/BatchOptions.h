@@ -11,6 +11,8 @@ struct BatchOptions {
     std::vector<std::string> inputs; // the operands, then the paths of the list, if one is given
     std::string output;              // the output file, when one input goes to one output
     std::string outputFolder;        // -o: every input goes to FOLDER/<its file name>
+    std::vector<std::string> fields; // --field: the granules' fields to convert; empty for all
+    bool list = false;               // --list: the granules' grids and fields, nothing converted
     std::optional<MappingRule> rule; // --rule; empty for auto, the dialog's choice
     unsigned jobs = 0;               // -j; 0 for the number of processors
     bool quiet = false;              // -q: print errors only
@@ -23,7 +25,9 @@ struct BatchOptions {
 
 enum class ParseResult { Ok, UsageError, ListUnreadable };
 
-// Fills options from argv; on a usage error, error says what is wrong (in Portuguese).
+// Fills options from argv; on a usage error, error says what is wrong (in Portuguese). Without
+// -o, inputs that are all HDF-EOS granules convert beside themselves; otherwise the last
+// argument is the output of the one input.
 ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error);
 
 extern const char kBatchUsage[];

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "Conversion.h"
+#include "Granule.h"
 #include "TerminalText.h"
 #include "output/FileIdentity.h"
 #include "output/SignalCleanup.h"
@@ -29,12 +30,15 @@ namespace {
 
 struct BatchItem {
     std::string input;
+    std::string field;   // of a granule: the selector ConvertOptions::field takes
+    std::string display; // how the lines name the item: the input, or GRANULE:FIELD
     std::string output;
     std::string refusal;  // set when the item is refused before converting
     bool skipped = false; // -n: its output is there already
     std::atomic<int> rowsDone{0};
     std::atomic<int> rows{0};
     std::atomic<bool> running{false};
+    std::size_t inputIndex = 0;
 };
 
 // Where the job stands, published for the terminal line.
@@ -111,7 +115,7 @@ public:
         ++m_done;
         ++m_skipped;
         if (!m_quiet) {
-            std::printf("%s -> %s (já existia)\n", ForTerminal(item.input).c_str(), ForTerminal(item.output).c_str());
+            std::printf("%s -> %s (já existia)\n", ForTerminal(item.display).c_str(), ForTerminal(item.output).c_str());
             std::fflush(stdout);
         }
     }
@@ -141,7 +145,7 @@ public:
         ++m_done;
         if (!m_quiet) {
             // A closed standard output fails here without ending the batch: its results are the files.
-            std::printf("%s -> %s\n", ForTerminal(item.input).c_str(), ForTerminal(item.output).c_str());
+            std::printf("%s -> %s\n", ForTerminal(item.display).c_str(), ForTerminal(item.output).c_str());
             std::fflush(stdout);
         }
     }
@@ -177,7 +181,7 @@ private:
                 int rows = item->rows.load();
                 int percent = rows > 0 ? static_cast<int>(100LL * item->rowsDone.load() / rows) : 0;
                 line += ' ';
-                line += ForTerminal(std::filesystem::path(item->input).filename().native());
+                line += ForTerminal(std::filesystem::path(item->display).filename().native());
                 line += ' ';
                 line += std::to_string(percent);
                 line += '%';
@@ -203,6 +207,54 @@ private:
     std::size_t m_failed = 0;
 };
 
+// One item per input, but for granules without a single output file: one per field asked
+// for (--field), or per convertible field, each named after the granule and the field,
+// beside the granule or in the output folder.
+std::vector<std::unique_ptr<BatchItem>> ExpandGranules(const BatchOptions& options, bool intoFolder,
+                                                       const std::filesystem::path& folder)
+{
+    std::vector<std::unique_ptr<BatchItem>> items;
+    auto add = [&](std::size_t index, std::string field, std::string output, std::string refusal = "") {
+        auto item = std::make_unique<BatchItem>();
+        item->inputIndex = index;
+        item->input = options.inputs[index];
+        item->display = field.empty() ? item->input : item->input + ":" + field;
+        item->field = std::move(field);
+        item->output = std::move(output);
+        item->refusal = std::move(refusal);
+        items.push_back(std::move(item));
+    };
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::filesystem::path input = options.inputs[i];
+        const bool granule = IsGranule(input);
+        if (!granule || (!intoFolder && !options.output.empty())) {
+            add(i, granule && !options.fields.empty() ? options.fields.front() : "",
+                intoFolder ? (folder / input.filename()).native() : options.output);
+            continue;
+        }
+        // Beside the granule without an output folder.
+        const std::filesystem::path place = intoFolder ? folder : input.parent_path();
+        std::vector<std::string> selectors = options.fields;
+        std::vector<GranuleGrid> grids;
+        if (selectors.empty()) {
+            // A granule that cannot be listed is left to the job, which says why.
+            if (!ReadGranuleContents(input, grids)) {
+                add(i, "", (place / FieldOutputName(input, "campo")).native());
+                continue;
+            }
+            for (const GranuleGrid& grid : grids)
+                for (const GranuleField& field : grid.fields)
+                    if (field.convertible)
+                        selectors.push_back(field.selector);
+            if (selectors.empty())
+                add(i, "", "", "nenhum campo int16 ou uint16 no granulo");
+        }
+        for (const std::string& selector : selectors)
+            add(i, selector, (place / FieldOutputName(input, selector)).native());
+    }
+    return items;
+}
+
 // Decides every output before the first file converts: no two inputs may land on one file,
 // and no output may be, or link to, another input of the batch (its own input the job
 // refuses by itself). With -n, an input whose output is a file already is skipped: outputs
@@ -221,20 +273,22 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
         inputs.emplace(inputKeys.back(), i);
     }
     std::map<FileKey, std::size_t> outputs;
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        const std::string& input = options.inputs[i];
-        auto item = std::make_unique<BatchItem>();
-        item->input = input;
+    for (std::unique_ptr<BatchItem>& planned : ExpandGranules(options, intoFolder, folder)) {
+        auto item = std::move(planned);
+        const std::size_t i = item->inputIndex;
+        if (!item->refusal.empty()) {
+            items.push_back(std::move(item));
+            continue;
+        }
         // Completed here, once: the job takes the name as it stands.
-        item->output = CompleteOutputPath(intoFolder ? folder / std::filesystem::path(input).filename()
-                                                     : std::filesystem::path(options.output));
+        item->output = CompleteOutputPath(item->output);
         const std::string& completed = item->output;
         FileKey output = KeyOf(completed);
         auto sameAsInput = inputs.find(output);
         if (sameAsInput != inputs.end() && inputKeys[i] != output) {
             item->refusal = "a saída " + completed + " é o arquivo de entrada " + options.inputs[sameAsInput->second];
         } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
-            item->refusal = "a saída " + completed + " é a mesma de " + items[earlier->second]->input;
+            item->refusal = "a saída " + completed + " é a mesma de " + items[earlier->second]->display;
         } else if (options.noClobber && output != inputKeys[i]) {
             struct stat info;
             item->skipped = stat(completed.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -268,7 +322,7 @@ int RunBatch(const BatchOptions& options)
         for (std::size_t index; (index = next.fetch_add(1)) < items.size();) {
             BatchItem& item = *items[index];
             if (!item.refusal.empty()) {
-                reporter.ReportFailure(item.input, item.refusal);
+                reporter.ReportFailure(item.display, item.refusal);
                 continue;
             }
             if (item.skipped) {
@@ -278,14 +332,16 @@ int RunBatch(const BatchOptions& options)
             ItemProgress progress(item);
             ConvertOptions itemOptions = convertOptions;
             itemOptions.progress = &progress;
+            itemOptions.field = item.field;
             item.running = true;
             ConvertResult result = Convert(item.input, item.output, itemOptions);
             item.running = false;
             if (result.Ok())
                 reporter.Converted(item);
             else
-                reporter.ReportFailure(result.file.empty() ? item.input : result.file.native(),
-                                       StatusMessage(result.status), result.systemError);
+                reporter.ReportFailure(result.file.empty() || result.file == item.input ? item.display
+                                                                                        : result.file.native(),
+                                       ResultMessage(result), result.systemError);
         }
     };
 

@@ -1,6 +1,7 @@
 // pardovex-batch: the dialog's conversion job for scripts and clusters.
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "GranuleList.h"
 #include "TerminalText.h"
 
 #include <clocale>
@@ -29,5 +30,7 @@ int main(int argc, char** argv)
         std::printf("pardovex-batch %s\n", PARDOVEX_VERSION);
         return 0;
     }
+    if (options.list)
+        return ListGranules(options);
     return RunBatch(options);
 }

@@ -265,7 +265,7 @@ class LibraryCrashes : public testing::TestWithParam<const char*> {};
 
 TEST_P(LibraryCrashes, EndAsAFileThatIsNoGranule)
 {
-    const std::string path = std::string(PARDOVEX_REGRESSIONS_DIR) + "/" + GetParam();
+    const std::string path = std::string(PARDOVEX_CRASHES_DIR) + "/" + GetParam();
     EosFieldReader reader;
     EXPECT_EQ(reader.Open(path.c_str(), ""), FieldOpenStatus::NotAGranule);
     EosGranule granule;

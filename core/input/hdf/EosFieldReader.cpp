@@ -34,7 +34,8 @@ void SendField(HelperPipe& pipe, const std::string& path, const std::string& fie
     const std::uint32_t blockRows = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
         reader.BlockRows(), 1, std::max<std::uint64_t>(1, kLargestBlockBytes / (2 * std::uint64_t{width} + 1))));
     if (!pipe.WriteValue(status) || !WriteGrid(pipe, reader.Grid()) || !WriteField(pipe, reader.Field()) ||
-        !pipe.WriteValue(reader.Georeferencing()) || !pipe.WriteValue(blockRows) || status != FieldOpenStatus::Ok)
+        !WriteGeoreferencing(pipe, reader.Georeferencing()) || !pipe.WriteValue(blockRows) ||
+        status != FieldOpenStatus::Ok)
         return;
     std::unique_ptr<std::int16_t[]> block(new (std::nothrow) std::int16_t[std::size_t{blockRows} * width]);
     for (std::uint32_t row = 0; row < height; row += blockRows) {
@@ -55,7 +56,7 @@ FieldOpenStatus EosFieldReader::Open(const char* path, const std::string& fieldN
         return FieldOpenStatus::NotAGranule;
     FieldOpenStatus status = FieldOpenStatus::NotAGranule;
     if (!m_helper.ReadValue(status) || !ReadGrid(m_helper, m_grid) || !ReadField(m_helper, m_field) ||
-        !m_helper.ReadValue(m_georeferencing) || !m_helper.ReadValue(m_blockRows))
+        !ReadGeoreferencing(m_helper, m_georeferencing) || !m_helper.ReadValue(m_blockRows))
         return FieldOpenStatus::NotAGranule;
     if (status == FieldOpenStatus::Ok && (m_grid.width == 0 || m_grid.height == 0 || m_blockRows == 0))
         return FieldOpenStatus::NotAGranule;

@@ -71,6 +71,23 @@ bool ReadGrid(HelperProcess& helper, EosGrid& grid)
     return true;
 }
 
+// Member by member: the record's padding would send bytes never written.
+bool WriteGeoreferencing(HelperPipe& pipe, const GridGeoreferencing& georeferencing)
+{
+    const GridGeoreferencing& g = georeferencing;
+    return pipe.WriteValue(g.geographic) && pipe.WriteValue(g.tiepoint) && pipe.WriteValue(g.pixelScale) &&
+           pipe.WriteValue(g.radius) && pipe.WriteValue(g.centralMeridian) && pipe.WriteValue(g.falseEasting) &&
+           pipe.WriteValue(g.falseNorthing) && pipe.WriteValue(g.ellipsoid);
+}
+
+bool ReadGeoreferencing(HelperProcess& helper, GridGeoreferencing& georeferencing)
+{
+    GridGeoreferencing& g = georeferencing;
+    return helper.ReadValue(g.geographic) && helper.ReadValue(g.tiepoint) && helper.ReadValue(g.pixelScale) &&
+           helper.ReadValue(g.radius) && helper.ReadValue(g.centralMeridian) && helper.ReadValue(g.falseEasting) &&
+           helper.ReadValue(g.falseNorthing) && helper.ReadValue(g.ellipsoid);
+}
+
 bool WriteGranule(HelperPipe& pipe, GranuleStatus status, const EosGranule& granule)
 {
     bool ok = pipe.WriteValue(status) && pipe.WriteValue(static_cast<std::uint32_t>(granule.grids.size()));

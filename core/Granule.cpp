@@ -1,0 +1,80 @@
+#include "Granule.h"
+
+#include "EosGranule.h"
+#include "input/HdfFieldInput.h"
+
+#include <cctype>
+#include <map>
+#include <string_view>
+
+namespace {
+
+std::string ProjectionName(std::int32_t projection)
+{
+    if (projection == kGctpSinusoidal)
+        return "sinusoidal";
+    if (projection == kGctpGeographic)
+        return "geográfica";
+    return "GCTP " + std::to_string(projection);
+}
+
+bool CannotBeInFileName(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f || std::string_view(" <>:\"/\\|?*").find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+bool IsGranule(const std::filesystem::path& path)
+{
+    return IsHdfFile(path);
+}
+
+bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleGrid>& grids)
+{
+    grids.clear();
+    EosGranule granule;
+    if (ListGranule(path.c_str(), granule) != GranuleStatus::Ok)
+        return false;
+    std::map<std::string, int> gridsWithName;
+    for (const EosGrid& grid : granule.grids)
+        for (const EosField& field : grid.fields)
+            ++gridsWithName[field.name];
+    for (const EosGrid& grid : granule.grids) {
+        GranuleGrid& out = grids.emplace_back();
+        out.name = grid.name;
+        out.width = grid.width;
+        out.height = grid.height;
+        out.projection = ProjectionName(grid.projection);
+        for (const EosField& field : grid.fields) {
+            GranuleField& listed = out.fields.emplace_back();
+            listed.name = field.name;
+            listed.type = NumberTypeName(field.numberType);
+            listed.width = field.width;
+            listed.height = field.height;
+            listed.fillValue = field.fillValue;
+            listed.validRange = field.validRange;
+            listed.convertible = field.convertible;
+            listed.selector = gridsWithName[field.name] > 1 ? grid.name + ":" + field.name : field.name;
+        }
+    }
+    return true;
+}
+
+std::string FieldOutputName(const std::filesystem::path& granule, const std::string& selector)
+{
+    std::string base = granule.filename().string();
+    if (base.size() > 4) {
+        std::string extension = base.substr(base.size() - 4);
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == ".hdf")
+            base.resize(base.size() - 4);
+    }
+    std::string name = base + "." + selector;
+    for (char& c : name)
+        if (CannotBeInFileName(c))
+            c = '_';
+    return name + ".tif";
+}

@@ -1,0 +1,38 @@
+// What an HDF-EOS2 granule holds, as the front ends show it (the batch converter's --list,
+// the dialog's choice of field), and the names its fields' outputs take.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct GranuleField {
+    std::string name;
+    std::string type; // "int16", "uint8", ...
+    std::uint32_t width = 0, height = 0;
+    std::optional<double> fillValue;
+    std::optional<std::pair<double, double>> validRange; // minimum, maximum
+    bool convertible = false;                            // int16 or uint16, two-dimensional
+    std::string selector; // what ConvertOptions::field takes: the name, or "GRID:FIELD" where grids share it
+};
+
+struct GranuleGrid {
+    std::string name;
+    std::uint32_t width = 0, height = 0;
+    std::string projection; // "sinusoidal", "geográfica", or "GCTP n" for others
+    std::vector<GranuleField> fields;
+};
+
+// True when the file is an HDF4 file (by its first bytes): the job reads it as a granule.
+bool IsGranule(const std::filesystem::path& path);
+
+// The granule's grids and fields; false when it cannot be read as a granule.
+bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleGrid>& grids);
+
+// The output's file name for a field, after the granule and the field as MODIS users' own
+// GeoTIFFs are named: "<granule's name without .hdf>.<selector>.tif", with spaces and the
+// characters a file name cannot hold (on Linux or Windows) turned into "_".
+std::string FieldOutputName(const std::filesystem::path& granule, const std::string& selector);
