@@ -36,5 +36,15 @@ for option in $options; do
     grep -qF -- "$option" <<<"$rendered" || fail "pardovex-batch.1 não documenta $option"
 done
 
+# Every message a conversion can show in the dialog is explained in its page's diagnostics
+# (a stopped conversion shows none: the dialog closes).
+diagnostics=$(man -l "$source_dir/man/Pardovex.1" 2>/dev/null | sed -n '/^DIAGNÓSTICOS/,/^[A-Z]/p' | tr -s ' \n' ' ')
+messages=$(sed -n 's/^inline constexpr char k[A-Za-z]*\[\] = "\(.*\)";$/\1/p' "$source_dir/core/Messages.h" |
+    grep -vx "Conversão interrompida")
+[[ -n $messages ]] || fail "nenhuma mensagem em core/Messages.h"
+while IFS= read -r message; do
+    [[ $diagnostics == *"$message"* ]] || fail "Pardovex.1 não explica \"$message\" em DIAGNÓSTICOS"
+done <<<"$messages"
+
 ((failures == 0)) || exit 1
 echo "páginas de manual: ok"
