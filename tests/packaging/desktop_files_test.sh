@@ -24,6 +24,13 @@ fi
 grep -q '^MimeType=' "$desktop" && fail "a entrada declara MimeType"
 [[ $(grep '^Exec=' "$desktop") == "Exec=Pardovex" ]] || fail "Exec não é Pardovex"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
+# English by default, as desktops fall back to it, with both Portuguese translations.
+for key in Name Comment GenericName; do
+    for lang in "" "[pt_BR]" "[pt]"; do
+        grep -q "^$key${lang//[/\\[}=." "$desktop" || fail "a entrada não tem $key$lang"
+    done
+done
+grep -q '^Comment=Converts ' "$desktop" || fail "o Comment sem idioma não está em inglês"
 
 if ! report=$(appstreamcli validate --no-net --pedantic --explain "$metainfo" 2>&1) ||
     grep -qE '^[EWIP]: ' <<<"$report"; then
@@ -32,6 +39,17 @@ fi
 grep -q "<id>$id</id>" "$metainfo" || fail "o id do metainfo não é $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable não é $id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "o metainfo não lista a versão $version"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "o metainfo não tem o endereço do projeto"
+# The screenshot is the repository's own file, of the size the metainfo says.
+shot=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://raw.githubusercontent.com/[^/]*/[^/]*/[^/]*/\(.*\)</image>.*|\1 \2 \3|p' "$metainfo")
+if [[ -z $shot ]]; then
+    fail "o metainfo não tem captura de tela do repositório"
+else
+    read -r shot_w shot_h shot_path <<<"$shot"
+    [[ -f $source_dir/$shot_path ]] || fail "falta a captura $shot_path"
+    [[ $(identify -format '%w %h' "$source_dir/$shot_path") == "$shot_w $shot_h" ]] ||
+        fail "a captura $shot_path não tem $shot_w x $shot_h"
+fi
 
 # The icons: every size a desktop asks for, each a square of its size, each the drawing of
 # today's design (pixels compared, so the PNG encoder's choices do not matter).
