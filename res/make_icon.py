@@ -3,10 +3,13 @@
 vegetation-index ramp (bare soil to dense forest), crossed by a river, inside a dark frame.
 
 The design lives on a 32 x 32 grid and is drawn afresh at every size, not scaled from one
-bitmap. It writes res/Pardovex.ico (32 x 32, 24-bit; the dialog and its window use it) and
-packaging/icons/NxN/pardovex.png for the desktop's menu, N in SIZES. The PNG files are
-written by ImageMagick's convert (Debian package imagemagick); the .ico needs only the
-standard library. Run it from any folder; --out DIR writes everything into DIR instead."""
+bitmap; 16 and 24 pixels, too small for the design's cells and grid lines, are drawn on
+their own pixel grids (fewer, whole-pixel cells, a frame and a river one or two pixels
+wide). It writes res/Pardovex.ico (32 x 32, 24-bit; the dialog and its window use it),
+packaging/icons/NxN/pardovex.png for the desktop's menu, N in SIZES, and the scalable
+packaging/icons/scalable/pardovex.svg. The PNG files are written by ImageMagick's convert
+(Debian package imagemagick); the .ico and the SVG need only the standard library. Run it
+from any folder; --out DIR writes everything into DIR instead."""
 
 import argparse
 import math
@@ -87,6 +90,73 @@ def draw(size):
     return rows
 
 
+# The small sizes' own grids: frame width, cells across, river width, all in whole pixels.
+SMALL_GRIDS = {16: (1, 7, 1), 24: (2, 5, 2)}
+
+
+def river_centre(x):
+    """The river's centre line in design units at design abscissa x."""
+    return 19.5 + 4.0 * math.sin((x - 0.5 - FRAME) / 4.5)
+
+
+def draw_small(size, frame, cells, river_width):
+    """Rows of (r, g, b) at a size too small to sample the design: flat whole-pixel cells
+    (with the darker grid line only where a cell is 4 pixels or more), coloured from the
+    design's ramp at each cell's centre, and a river of river_width pixels whose pixels
+    join from column to column."""
+    cell = (size - 2 * frame) // cells
+    inner = size - frame  # the frame takes what the cells leave on the right and bottom
+    to_design = DESIGN / size
+    rows = [[FRAME_COLOUR] * size for _ in range(size)]
+    for py in range(frame, inner):
+        for px in range(frame, inner):
+            cx = min((px - frame) // cell, cells - 1)
+            cy = min((py - frame) // cell, cells - 1)
+            span = (DESIGN - 2 * FRAME) / cells
+            colour = ramp(vegetation(FRAME + (cx + 0.5) * span, FRAME + (cy + 0.5) * span))
+            if cell >= 4 and ((px - frame) % cell == cell - 1 or (py - frame) % cell == cell - 1):
+                colour = tuple(round(c * 0.86) for c in colour)
+            rows[py][px] = colour
+    previous = None
+    for px in range(frame, inner):
+        top = round(river_centre((px + 0.5) * to_design) / to_design - river_width / 2)
+        first, last = top, top + river_width - 1
+        if previous is not None:
+            # A step of more than one pixel is bridged, so that the river stays one line.
+            first, last = min(first, previous + 1), max(last, previous - 1)
+        for py in range(max(first, frame), min(last, inner - 1) + 1):
+            rows[py][px] = RIVER_COLOUR
+        previous = top
+    return rows
+
+
+def svg_text():
+    """The design as an SVG on its 32-unit grid: frame, cells with their grid lines, river."""
+    hex_colour = "#%02x%02x%02x".__mod__
+    parts = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">',
+        '  <rect width="32" height="32" fill="%s"/>' % hex_colour(FRAME_COLOUR),
+    ]
+    cells = (DESIGN - 2 * FRAME) // CELL
+    for cy in range(cells):
+        for cx in range(cells):
+            colour = ramp(vegetation(FRAME + (cx + 0.5) * CELL, FRAME + (cy + 0.5) * CELL))
+            darker = tuple(round(c * 0.86) for c in colour)
+            x, y = FRAME + cx * CELL, FRAME + cy * CELL
+            parts.append('  <rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' % (x, y, CELL, CELL, hex_colour(darker)))
+            parts.append('  <rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' % (x, y, CELL - 1, CELL - 1, hex_colour(colour)))
+    points = " ".join("%.2f,%.2f" % (x / 4, river_centre(x / 4 + 0.5) - 0.5)
+                      for x in range(4 * FRAME, 4 * (DESIGN - FRAME) + 1))
+    parts.append('  <polyline points="%s" fill="none" stroke="%s" stroke-width="%.1f"/>'
+                 % (points, hex_colour(RIVER_COLOUR), 2 * RIVER_HALF_WIDTH))
+    # The frame again, over the ends of the river.
+    parts.append('  <rect x="%g" y="%g" width="%d" height="%d" fill="none" stroke="%s" stroke-width="%d"/>'
+                 % (FRAME / 2, FRAME / 2, DESIGN - FRAME, DESIGN - FRAME, hex_colour(FRAME_COLOUR), FRAME))
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
 def ico_bytes(rows):
     size = len(rows)
     colour = b"".join(bytes(c for r, g, b in row for c in (b, g, r)) for row in reversed(rows))  # bottom-up
@@ -121,11 +191,14 @@ def main():
     if args.out:
         os.makedirs(args.out, exist_ok=True)
     for size in SIZES:
-        rows = draw(size)
+        rows = draw_small(size, *SMALL_GRIDS[size]) if size in SMALL_GRIDS else draw(size)
         if size == DESIGN:
             with open(ico_path, "wb") as out:
                 out.write(ico_bytes(rows))
         write_png(rows, os.path.join(png_folder, "%dx%d" % (size, size), "pardovex.png"))
+    os.makedirs(os.path.join(png_folder, "scalable"), exist_ok=True)
+    with open(os.path.join(png_folder, "scalable", "pardovex.svg"), "w", encoding="utf-8") as out:
+        out.write(svg_text())
 
 
 if __name__ == "__main__":

@@ -45,6 +45,7 @@ for size in 16 24 32 48 64 128 256; do
     expected+=$'\n'"-rw-r--r-- root/root ./usr/share/icons/hicolor/${size}x${size}/apps/pardovex.png"
 done
 expected+="
+-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/pardovex.svg
 -rw-r--r-- root/root ./usr/share/man/man1/Pardovex.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/pardovex-batch.1.gz
 -rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml"

@@ -66,6 +66,21 @@ for size in 16 24 32 48 64 128 256; do
     cmp -s <(convert "$png" -depth 8 rgb:-) <(convert "$work/icons/${size}x${size}/$icon.png" -depth 8 rgb:-) ||
         fail "$png não é o que make_icon.py desenha"
 done
+# The scalable icon: well-formed, on the design's grid, and what make_icon.py draws today.
+svg=$source_dir/packaging/icons/scalable/$icon.svg
+if [[ ! -f $svg ]]; then
+    fail "falta $svg"
+else
+    python3 -c 'import sys, xml.dom.minidom as m; r = m.parse(sys.argv[1]).documentElement
+sys.exit(r.tagName != "svg" or r.getAttribute("viewBox") != "0 0 32 32")' "$svg" || fail "$svg não é um SVG de 32 x 32 unidades"
+    cmp -s "$svg" "$work/icons/scalable/$icon.svg" || fail "$svg não é o que make_icon.py desenha"
+fi
+# The small sizes are drawn on their own pixel grids, not resampled: flat cells of whole
+# pixels, so that few colours make the picture (a resampled icon blends every edge).
+for size in 16 24; do
+    colours=$(convert "$source_dir/packaging/icons/${size}x${size}/$icon.png" -format '%k' info:)
+    ((colours <= 64)) || fail "${size}x${size} tem $colours cores: reamostrado, não desenhado na grade"
+done
 # One design at every size: the colour at the centre of each cell's position agrees with
 # the 32-pixel drawing, so no size is an unrelated picture.
 reference=$(convert "$source_dir/packaging/icons/32x32/$icon.png" -depth 8 -format '%[pixel:p{10,6}] %[pixel:p{26,26}]' info:)
