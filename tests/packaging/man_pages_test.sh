@@ -39,8 +39,13 @@ done
 # Every message a conversion can show in the dialog is explained in its page's diagnostics
 # (a stopped conversion shows none: the dialog closes).
 diagnostics=$(man -l "$source_dir/man/Pardovex.1" 2>/dev/null | sed -n '/^DIAGNÓSTICOS/,/^[A-Z]/p' | tr -s ' \n' ' ')
-messages=$(sed -n 's/^inline constexpr char k[A-Za-z]*\[\] = "\(.*\)";$/\1/p' "$source_dir/core/Messages.h" |
-    grep -vx "Conversão interrompida")
+# Each text of the core's list, its literal pieces joined, one a line.
+messages=$(python3 -c '
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+for value in re.findall(r"constexpr char k\w+\[\] =\s*((?:\"[^\"]*\"\s*)+);", text):
+    print("".join(re.findall(r"\"([^\"]*)\"", value)))
+' "$source_dir/core/Messages.h" | grep -vx "Conversão interrompida")
 [[ -n $messages ]] || fail "nenhuma mensagem em core/Messages.h"
 while IFS= read -r message; do
     [[ $diagnostics == *"$message"* ]] || fail "Pardovex.1 não explica \"$message\" em DIAGNÓSTICOS"
