@@ -31,7 +31,8 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DPARDOVEX_FUZZ=ON -DPARDOVEX
     { cat "$dir.configure.log"; exit 1; }
 # What the configuration found missing beside the project (libgeotiff's source, the fixtures).
 grep -E 'not found in|No real fixtures' "$dir.configure.log" || true
-cmake --build "$dir" -j "$(nproc)" --target pardovex-fuzz-convert pardovex-make-seeds
+cmake --build "$dir" -j "$(nproc)" --target pardovex-fuzz-convert pardovex-make-seeds pardovex-fuzz-granule \
+    pardovex-make-granule-seeds
 
 seeds=$dir/seeds corpus=$dir/corpus findings=$dir/findings
 rm -rf "$seeds" "$findings"
@@ -69,6 +70,39 @@ grep -E '^#[0-9]+' "$dir/fuzz.log" | tail -1 || true
 if [[ $status -ne 0 ]] || [[ -n $(ls -A "$findings") ]]; then
     grep -m 20 -E 'pardovex-fuzz:|ERROR: |SUMMARY: ' "$dir/fuzz.log" || true
     echo "fuzzing found a fault; the input is in $findings (status $status)"
+    ls -l "$findings"
+    exit 1
+fi
+
+# Granules: fewer runs, since each one starts the job's helper process twice.
+granuleSeeds=$dir/granule-seeds granuleCorpus=$dir/granule-corpus
+rm -rf "$granuleSeeds"
+mkdir -p "$granuleSeeds" "$granuleCorpus"
+"$dir/bin/pardovex-make-granule-seeds" "$granuleSeeds"
+cp tests/hdf/crashes/*.hdf "$granuleSeeds"/
+if [[ $repeatable == ON ]]; then
+    granuleRuns=$((runs / 40))
+    echo "== fuzzing granules: the seeds, then $granuleRuns mutated inputs (log: $dir/fuzz-granule.log) =="
+    scratch=$dir/repeatable-granule-corpus
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    fuzz=(setarch "$(uname -m)" -R "$dir/bin/pardovex-fuzz-granule" -timeout=120 -rss_limit_mb=4096
+        -artifact_prefix="$findings/")
+    {
+        "${fuzz[@]}" "$granuleSeeds"/* &&
+            "${fuzz[@]}" -seed=1 -runs="$granuleRuns" -max_len=65536 -reload=0 -use_counters=0 -use_cmp=0 \
+                -use_memmem=0 -use_value_profile=0 "$scratch" "$granuleSeeds"
+    } > "$dir/fuzz-granule.log" 2>&1 || status=$?
+else
+    echo "== fuzzing granules for $((seconds / 4 + 1)) s (log: $dir/fuzz-granule.log) =="
+    "$dir/bin/pardovex-fuzz-granule" -fork="$(nproc)" -max_total_time="$((seconds / 4 + 1))" -timeout=60 \
+        -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$findings/" "$granuleCorpus" "$granuleSeeds" \
+        > "$dir/fuzz-granule.log" 2>&1 || status=$?
+fi
+grep -E '^#[0-9]+' "$dir/fuzz-granule.log" | tail -1 || true
+if [[ $status -ne 0 ]] || [[ -n $(ls -A "$findings") ]]; then
+    grep -m 20 -E 'pardovex-fuzz:|ERROR: |SUMMARY: ' "$dir/fuzz-granule.log" || true
+    echo "fuzzing granules found a fault; the input is in $findings (status $status)"
     ls -l "$findings"
     exit 1
 fi

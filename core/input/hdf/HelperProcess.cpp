@@ -2,6 +2,20 @@
 
 #include "HdfLock.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PARDOVEX_HAS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARDOVEX_HAS_SANITIZER 1
+#endif
+#endif
+#ifndef PARDOVEX_HAS_SANITIZER
+#define PARDOVEX_HAS_SANITIZER 0
+#endif
+#if PARDOVEX_HAS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +27,18 @@ namespace {
 
 // Names and lists in a granule are far shorter: a longer one is a child gone wrong.
 constexpr std::uint32_t kLongestString = 1 << 24;
+
+// A crash in the libraries ends the child there and then: the handlers this process set for
+// itself (a sanitizer's reports, a fuzzer's record of the input) are about this program's
+// code, and would take a damaged file's crash inside HDF4 for one of its own.
+void EndOnCrash()
+{
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        signal(crash, SIG_DFL);
+#if PARDOVEX_HAS_SANITIZER
+    __sanitizer_set_death_callback(nullptr);
+#endif
+}
 
 } // namespace
 
@@ -55,6 +81,7 @@ bool HelperProcess::Start(const std::function<void(HelperPipe&)>& work)
         close_range(3, static_cast<unsigned>(ends[1]) - 1, 0);
         close_range(static_cast<unsigned>(ends[1]) + 1, ~0u, 0);
         signal(SIGPIPE, SIG_DFL); // the job gave up reading: nothing more to do
+        EndOnCrash();
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore); // a crash on a damaged file leaves no core file
         HelperPipe pipe(ends[1]);
