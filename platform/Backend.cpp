@@ -1,6 +1,7 @@
 #include "Backend.h"
 
 #include "AppTitle.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "WindowBackend.h"
 
@@ -31,6 +32,11 @@ std::unique_ptr<DialogPeer> PlatformBackend::CreateDialogPeer(CDialog&, const Di
 bool PlatformBackend::RunFileChooser(const FileChooserRequest&, CString&)
 {
     return false;
+}
+
+std::size_t PlatformBackend::ChooserPathBuffer() const
+{
+    return kFileDialogPathBuffer;
 }
 
 void PlatformBackend::ShowHelp(const CString& helpFilePath, UINT, DWORD_PTR)

@@ -6,6 +6,7 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+#include <cstddef>
 #include <memory>
 
 class CDialog;
@@ -27,6 +28,9 @@ public:
 
     // Lets the user pick a file name; false when the chooser was cancelled.
     virtual bool RunFileChooser(const FileChooserRequest& request, CString& path);
+    // Room for a chosen path in the system's chooser, its terminating character included; a
+    // longer path fails the chooser like a cancel. 0: any path the system takes.
+    virtual std::size_t ChooserPathBuffer() const;
 
     // The system's help viewer for a help file that no system here provides: it tells
     // the user that the file cannot be found.

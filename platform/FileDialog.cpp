@@ -127,8 +127,9 @@ INT_PTR CFileDialog::DoModal()
     if (!GetPlatformBackend().RunFileChooser(request, chosen) || chosen.IsEmpty())
         return IDCANCEL;
     chosen = CompleteExtension(chosen, m_defaultExtension);
-    // A path longer than the chooser's buffer fails the chooser like a cancel.
-    if (CodePointCount(chosen.Str()) >= static_cast<std::size_t>(kFileDialogPathBuffer))
+    // A path longer than the system chooser's buffer fails it like a cancel.
+    std::size_t buffer = GetPlatformBackend().ChooserPathBuffer();
+    if (buffer > 0 && CodePointCount(chosen.Str()) >= buffer)
         return IDCANCEL;
     m_pathName = chosen;
     const std::filesystem::path folder = std::filesystem::path(chosen.Str()).parent_path();

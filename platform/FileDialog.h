@@ -12,7 +12,8 @@ struct FileFilter;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 
-// Room for a path in the chooser's buffer, the terminating character included.
+// Room for a path in the system chooser's buffer, the terminating character included (see
+// PlatformBackend::ChooserPathBuffer).
 constexpr int kFileDialogPathBuffer = 260;
 
 // The full path that a name typed into a chooser's name box stands for, while the chooser

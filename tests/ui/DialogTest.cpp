@@ -154,6 +154,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "digitado", "escrito"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A chooser without a buffer of its own (FLTK's) returns a path of any length; the system
+// refuses what it cannot open when the job opens it.
+TEST_F(DialogTest, AChooserWithoutABufferReturnsLongPaths)
+{
+    class UnboundedDesktop final : public HeadlessDesktop {
+    public:
+        std::size_t ChooserPathBuffer() const override { return 0; }
+    } unbounded;
+    ScopedBackend backend(unbounded);
+    std::string longPath;
+    for (int i = 0; i < 8; ++i)
+        longPath += "/pasta-com-um-nome-comprido-de-quarenta-e-tantas-letras" + std::to_string(i);
+    longPath += "/ação_NDVI.tif";
+    ASSERT_GT(longPath.size(), 400u);
+    unbounded.QueueFileChoice(CString(longPath));
+    unbounded.QueueDialogDriver([&](HeadlessDialog& dialog) {
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strIn, longPath);
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), longPath);
+    });
+    CRescaleDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(unbounded.FileChoosers().size(), 1u);
+}
+
 // What the user types into a chooser's name box, over the folder it shows.
 struct TypedNameCase {
     const char* name;
