@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts Pardovex under Xvfb once per case, with openbox and then with no window manager, and
 # checks what a desktop brings to the dialog: nothing written under a fresh home folder, the
-# windows' types and size hints, "~" typed in the boxes, files dropped from a drag source, and
-# the program ended during a long job by the close box, Esc and Alt+F4.
+# windows' types and size hints, "~" typed in the boxes, files dropped from a drag source, a
+# path longer than 260 letters from the chooser, and the program ended during a long job by
+# the close box, Esc and Alt+F4.
 # Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE WORK_FOLDER [CASE...]
 set -uo pipefail
 
@@ -226,6 +227,32 @@ case_drop_dialog() {
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
+# A path of more than 260 letters typed into FLTK's chooser comes back whole: "Converter"
+# converts that file.
+case_long_path() {
+    local folder="$work/longo" i
+    for i in 1 2 3 4 5 6; do folder+="/pasta-de-nome-comprido-com-muitas-letras-numero-$i"; done
+    mkdir -p "$folder"
+    local input="$folder/entrada_NDVI.tif"
+    cp "$work/entrada_NDVI.tif" "$input"
+    ((${#input} > 300)) || { echo "o caminho de teste é curto demais"; return 1; }
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    xdotool key --delay 100 Tab Tab Return
+    wait_window "^Abrir$" 15 || { echo "o seletor não abriu"; return 1; }
+    wait_ready "$app" "$(window_of "^Abrir$")" || { echo "o seletor não recebeu o foco"; return 1; }
+    xdotool type --delay 10 "$input"
+    xdotool key Return
+    wait_no_window "^Abrir$" 15 || { echo "Enter não fechou o seletor"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
+    # From "Arquivo de entrada": the output box is three tab stops on, "Converter" two more.
+    xdotool key --delay 100 Tab Tab Tab
+    xdotool type --delay 30 "$work/saida_longa"
+    xdotool key --delay 100 Tab Tab Return
+    wait_file "$(completed "$work/saida_longa")" 60 || { echo "a saída não apareceu: $(cat "$work/program.log")"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
 # Seconds of work, so that the dialog is surely closed in the middle of it.
 large_input() {
     local input="$work/grande_NDVI.tif"
@@ -276,7 +303,7 @@ case_stop_close_box() {
 case_stop_escape() { stop_with Escape; }
 case_stop_alt_f4() { stop_with alt+F4; }
 
-all_cases=(fresh_home window_types tilde drop_boxes drop_dialog stop_close_box stop_escape stop_alt_f4)
+all_cases=(fresh_home window_types tilde drop_boxes drop_dialog long_path stop_close_box stop_escape stop_alt_f4)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 
