@@ -5,6 +5,7 @@
 #define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101
 #define IDD_RESCALE_DIALOG 102
+#define IDD_FIELD_DIALOG 103
 #define IDR_MAINFRAME 128
 
 #define IDC_INPUT_BROWSE 3
@@ -14,6 +15,8 @@
 #define IDC_OUTPUT_PATH 105
 #define IDC_PROGRESS_GROUP 1007
 #define IDC_PROGRESS 1013
+#define IDC_FIELD_NAME 1020
+#define IDC_FIELD_LIST 1021
 
 // System-menu commands keep their low four bits clear.
 #define IDM_ABOUTBOX 0x0010

@@ -29,16 +29,17 @@ bool CProgressBarReport::StopRequested()
     return GetPlatformBackend().CloseRequestedWhileBusy();
 }
 
-void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress)
+void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress, const CString& field)
 {
     CProgressBarReport bar(progress);
     ConvertOptions options;
     options.progress = &bar;
+    options.field = field.Str();
     // The paths' bytes are the file names' own (UTF-8 on this system).
     ConvertResult result = Convert(inputPath.Str(), outputPath.Str(), options);
     if (!result.output.empty())
         outputPath = result.output.native();
     // A job stopped because the user closes the dialog needs no message: the dialog ends.
     if (!result.Ok() && result.status != ConvertStatus::Stopped)
-        AfxMessageBox(StatusMessage(result.status));
+        AfxMessageBox(ResultMessage(result).c_str());
 }

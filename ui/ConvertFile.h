@@ -22,5 +22,7 @@ private:
 };
 
 // The dialog's "Converter" command: the job with the dialog's paths and bar, a message box on
-// failure, and the stored output path extended where the job completed it.
-void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress);
+// failure, and the stored output path extended where the job completed it. field chooses a
+// granule's field; empty, its first convertible one.
+void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& progress,
+                 const CString& field = CString());

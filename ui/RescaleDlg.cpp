@@ -2,7 +2,12 @@
 
 #include "AboutDlg.h"
 #include "ConvertFile.h"
+#include "FieldDlg.h"
+#include "Granule.h"
 #include "TypedPath.h"
+
+#include <filesystem>
+#include <vector>
 
 CRescaleDlg::CRescaleDlg(CWnd* pParent) : CDialog(CRescaleDlg::IDD, pParent)
 {
@@ -96,10 +101,12 @@ HCURSOR CRescaleDlg::OnQueryDragIcon()
 // Called when "Arquivo de entrada" is pressed.
 void CRescaleDlg::OnInputBrowse()
 {
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "GEOTIFF (*.tif)|*.TIF;*.TIFF|");
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "GEOTIFF (*.tif)|*.TIF;*.TIFF|HDF-EOS (*.hdf)|*.HDF|");
     if (dlg.DoModal() == IDOK) {
         m_strIn = dlg.GetPathName();
         UpdateData(FALSE);
+        ChooseField();
     }
 }
 
@@ -118,7 +125,7 @@ void CRescaleDlg::OnConvert()
 {
     // The dialog takes no input until the job returns; the cursor says so.
     CWaitCursor wait;
-    ConvertFile(m_strIn, m_strOut, m_progress);
+    ConvertFile(m_strIn, m_strOut, m_progress, m_strFieldFor == m_strIn ? m_strField : CString());
 }
 
 // Called on every change of the output box's text.
@@ -140,6 +147,30 @@ void CRescaleDlg::OnChangeInputPath()
 {
     UpdateData(TRUE);
     ExpandTypedPaths();
+}
+
+// A granule chosen as the input: one of its convertible fields, the first by default, and an
+// output named after the granule and the field, beside the granule.
+void CRescaleDlg::ChooseField()
+{
+    std::vector<GranuleGrid> grids;
+    if (!IsGranule(m_strIn.Str()) || !ReadGranuleContents(m_strIn.Str(), grids))
+        return;
+    CFieldDlg dlg(this);
+    for (const GranuleGrid& grid : grids)
+        for (const GranuleField& field : grid.fields)
+            if (field.convertible) {
+                if (dlg.m_strField.IsEmpty())
+                    dlg.m_strField = field.selector.c_str();
+                dlg.m_strList += (field.selector + "\n").c_str();
+            }
+    if (dlg.m_strField.IsEmpty() || dlg.DoModal() != IDOK)
+        return;
+    m_strField = dlg.m_strField;
+    m_strFieldFor = m_strIn;
+    const std::filesystem::path granule = m_strIn.Str();
+    m_strOut = (granule.parent_path() / FieldOutputName(granule, m_strField.Str())).native().c_str();
+    UpdateData(FALSE);
 }
 
 // A typed "~" or "~user" is a home folder, as in the choosers; the box keeps what was typed.

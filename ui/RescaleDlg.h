@@ -14,6 +14,8 @@ public:
     CProgressCtrl m_progress;
     CString m_strIn;
     CString m_strOut;
+    CString m_strField;    // the granule's field chosen for the input below
+    CString m_strFieldFor; // the input the field was chosen for
 
 protected:
     HICON m_hIcon;
@@ -32,6 +34,7 @@ protected:
     afx_msg void OnChangeInputPath();
 
     void ExpandTypedPaths();
+    void ChooseField();
 
     DECLARE_MESSAGE_MAP()
 };

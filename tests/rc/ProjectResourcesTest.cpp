@@ -215,7 +215,8 @@ TEST(ProjectResources, LookupsFindOnlyWhatTheScriptDefines)
 {
     EXPECT_EQ(FindDialogTemplate(IDD_RESCALE_DIALOG)->id, IDD_RESCALE_DIALOG);
     EXPECT_EQ(FindDialogTemplate(IDD_ABOUTBOX)->id, IDD_ABOUTBOX);
-    EXPECT_EQ(GetResourceModule().dialogCount, 2u);
+    EXPECT_EQ(FindDialogTemplate(IDD_FIELD_DIALOG)->id, IDD_FIELD_DIALOG);
+    EXPECT_EQ(GetResourceModule().dialogCount, 3u);
     EXPECT_EQ(FindDialogTemplate(IDS_ABOUTBOX), nullptr) << "ids are per kind of resource";
     EXPECT_EQ(FindStringResource(IDD_ABOUTBOX), nullptr);
     EXPECT_EQ(FindIconResource(IDD_RESCALE_DIALOG), nullptr);

@@ -9,6 +9,7 @@
 #include "HeadlessDesktop.h"
 #include "Resources.h"
 #include "TestFiles.h"
+#include "TestGranule.h"
 #include "WindowStyles.h"
 
 #include <gtest/gtest.h>
@@ -125,15 +126,53 @@ TEST_P(ChooserTest, OkStoresThePathAndWritesBothBoxes)
     EXPECT_TRUE(request.openFileDialog);
     EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     EXPECT_TRUE(request.initialName.IsEmpty());
-    ASSERT_EQ(request.filters.size(), 1u);
+    ASSERT_EQ(request.filters.size(), c.button == IDC_INPUT_BROWSE ? 2u : 1u);
     EXPECT_EQ(request.filters[0].name, "GEOTIFF (*.tif)");
     if (c.button == IDC_INPUT_BROWSE) {
         EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.TIF", "*.TIFF"}));
+        EXPECT_EQ(request.filters[1].name, "HDF-EOS (*.hdf)");
+        EXPECT_EQ(request.filters[1].patterns, (std::vector<std::string>{"*.HDF"}));
         EXPECT_TRUE(request.defaultExtension.IsEmpty());
     } else {
         EXPECT_EQ(request.filters[0].patterns, (std::vector<std::string>{"*.TIF"}));
         EXPECT_EQ(request.defaultExtension, "tif");
     }
+}
+
+// A granule chosen as the input: its convertible fields listed, the first proposed, and the
+// output named after the granule and the field chosen, which the conversion then takes.
+TEST_F(DialogTest, GranuleInputAsksForItsField)
+{
+    TestGranule granule = VegetationGranule(8, 5);
+    TestField bytes;
+    bytes.name = "250m 16 days pixel reliability";
+    bytes.type = HdfType::Int8;
+    granule.grids[0].fields.push_back(bytes);
+    const std::string input = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.hdf";
+    ASSERT_TRUE(WriteTestGranule(input, granule));
+    m_desktop.QueueFileChoice(CString(input.c_str()));
+    const std::string output = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.250m_16_days_VI_Quality.tif";
+    RunMain([&](HeadlessDialog& dialog) {
+        m_desktop.QueueDialogDriver([](HeadlessDialog& fields) {
+            EXPECT_EQ(fields.Text(IDC_FIELD_NAME), "250m 16 days NDVI");
+            EXPECT_EQ(fields.Text(IDC_FIELD_LIST), "250m 16 days NDVI\n250m 16 days VI Quality\n");
+            fields.Backspace(IDC_FIELD_NAME, 4);
+            fields.Type(IDC_FIELD_NAME, "VI Quality");
+            fields.Click(IDOK);
+        });
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strIn, input.c_str());
+        EXPECT_EQ(Main(dialog).m_strField, "250m 16 days VI Quality");
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), output.c_str());
+        dialog.Click(IDOK);
+    });
+    std::vector<DialogRecord> dialogs = m_desktop.Dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].templateId == IDD_FIELD_DIALOG || dialogs[1].templateId == IDD_FIELD_DIALOG);
+    TiffContents out = ReadTiff(output);
+    ASSERT_TRUE(out.opened);
+    EXPECT_EQ(out.width, 8u);
+    EXPECT_EQ(m_desktop.MessageBoxes().size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
