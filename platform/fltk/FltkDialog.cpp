@@ -153,7 +153,7 @@ public:
             return 1;
         // A drop on the dialog's background (an edit box takes its own): the group would
         // hand it to the focused control. The text that arrives next is the drop's.
-        if (event == FL_DND_RELEASE && Fl::belowmouse() == this) {
+        if (event == FL_DND_RELEASE && Fl::belowmouse() == this && m_dialog.DropTargetId() != 0) {
             m_dropArriving = true;
             return 1;
         }
@@ -165,8 +165,9 @@ public:
         if (event == FL_DND_ENTER || event == FL_DND_LEAVE || event == FL_PUSH || event == FL_KEYBOARD)
             m_dropArriving = false;
         int handled = Fl_Double_Window::handle(event);
+        // A dialog without an edit box (the About box) takes no drops.
         if ((event == FL_DND_ENTER || event == FL_DND_DRAG) && !handled)
-            return 1;
+            return m_dialog.DropTargetId() != 0 ? 1 : 0;
         // A right click that no control took is on the dialog's background.
         if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && !handled) {
             m_dialog.BackgroundRightClick();
@@ -562,15 +563,18 @@ void FltkDialog::Notify(int id, UINT code)
     RunHandler([&] { m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); });
 }
 
+int FltkDialog::DropTargetId() const
+{
+    for (const Control& control : m_controls)
+        if (control.edit && control.widget->visible() && control.widget->active())
+            return control.id;
+    return 0;
+}
+
 void FltkDialog::DropText(int id, std::string_view text)
 {
-    Control* target = nullptr;
-    for (Control& control : m_controls)
-        if (control.edit && (id == 0 ? control.widget->visible() && control.widget->active() : control.id == id)) {
-            target = &control;
-            break;
-        }
-    if (!target)
+    Control* target = FindControl(id == 0 ? DropTargetId() : id);
+    if (!target || !target->edit)
         return;
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) != 0)

@@ -44,6 +44,8 @@ public:
     // Text dropped on control id (0: on the dialog, for its first edit box): a file's path
     // replaces the box's text as if typed; anything else changes nothing.
     void DropText(int id, std::string_view text);
+    // The edit box a drop on the dialog goes to: its first; 0 when it has none.
+    int DropTargetId() const;
     bool HandleKey(int key, int state);
     void CloseBox();
     void BackgroundRightClick();
