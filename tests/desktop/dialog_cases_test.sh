@@ -227,6 +227,20 @@ case_drop_dialog() {
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
+# The About box has no box to drop into: it refuses the drag.
+case_drop_about() {
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    xdotool key shift+Tab Return
+    wait_window "About Pardovex" 10 || { echo "a caixa Sobre não abriu"; return 1; }
+    local about status=0
+    about=$(window_of "About Pardovex")
+    "$drag_source" "$about" 20 100 "file://$work/entrada_NDVI.tif" text/uri-list || status=$?
+    ((status == 2)) || { echo "a caixa Sobre não recusou o arquivo (estado $status)"; return 1; }
+    xdotool key Return
+    wait_no_window "About Pardovex" 10 || { echo "Enter não fechou a caixa Sobre"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
 # A path of more than 260 letters typed into FLTK's chooser comes back whole: "Converter"
 # converts that file.
 case_long_path() {
@@ -303,7 +317,7 @@ case_stop_close_box() {
 case_stop_escape() { stop_with Escape; }
 case_stop_alt_f4() { stop_with alt+F4; }
 
-all_cases=(fresh_home window_types tilde drop_boxes drop_dialog long_path stop_close_box stop_escape stop_alt_f4)
+all_cases=(fresh_home window_types tilde drop_boxes drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 
