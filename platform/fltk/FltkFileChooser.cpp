@@ -14,12 +14,16 @@
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
+#include <FL/Fl_Input_.H>
+#include <FL/Fl_Menu_.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/filename.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -148,6 +152,34 @@ struct ChooserState {
     }
 };
 
+// The chooser is laid out in pixels for 96 dots per inch: every widget, its texts and the
+// window grow by the screen's scale. Each group's sizes are taken again afterwards, so that
+// the window resizes from the scaled layout.
+void ScaleChooser(Fl_Widget* widget, double scale)
+{
+    auto scaled = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+    widget->labelsize(scaled(widget->labelsize()));
+    if (auto* input = dynamic_cast<Fl_Input_*>(widget))
+        input->textsize(scaled(input->textsize()));
+    if (auto* browser = dynamic_cast<Fl_File_Browser*>(widget)) {
+        browser->textsize(scaled(browser->textsize()));
+        browser->scrollbar_size(scaled(Fl::scrollbar_size()));
+        browser->iconsize(static_cast<uchar>(std::min(255, scaled(browser->iconsize()))));
+    }
+    if (auto* menu = dynamic_cast<Fl_Menu_*>(widget))
+        menu->textsize(scaled(menu->textsize()));
+    if (Fl_Group* group = widget->as_group()) {
+        for (int i = 0; i < group->children(); ++i)
+            ScaleChooser(group->child(i), scale);
+    }
+    // A window's children are placed in its own coordinates, its position is the screen's.
+    int x = widget->as_window() ? widget->x() : scaled(widget->x());
+    int y = widget->as_window() ? widget->y() : scaled(widget->y());
+    widget->Fl_Widget::resize(x, y, scaled(widget->w()), scaled(widget->h()));
+    if (Fl_Group* group = widget->as_group())
+        group->init_sizes();
+}
+
 } // namespace
 
 bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& path)
@@ -236,6 +268,9 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
                 self->newFolderCallback(widget, self->newFolderData);
         },
         &state);
+
+    if (Scale() != 1)
+        ScaleChooser(state.window, Scale());
 
     FltkDialog* owner = dynamic_cast<FltkDialog*>(request.owner);
     int ownerFocus = owner ? owner->GetFocusId() : 0;
