@@ -3,7 +3,8 @@
 # (GDK_SCALE, Xft.dpi in the X resources, PARDOVEX_SCALE) and without, under openbox and with
 # no window manager, and checks the layout against the templates: the main window has the
 # template's size in the dialog units of the scaled font (twice those of 96 dots per inch at
-# 192), and the About box's icon and texts stand where its template puts them.
+# 192), the About box's icon and texts stand where its template puts them, and the file
+# chooser grows by the same scale.
 # Usage: scale_test.sh PARDOVEX WORK_FOLDER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,6 +79,22 @@ check_layout() { # scale, name, options of env (-u first, then assignments)...
         { echo "a caixa Sobre não segue o modelo: $(cat "$work/layout.txt")"; return 1; }
     xdotool key Return
     wait_no_window "About Pardovex" 10 || { echo "Enter não fechou a caixa Sobre"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
+    # The file chooser, 490 x 380 at 96 dots per inch, grows by the scale too. From "Sobre",
+    # "Arquivo de entrada" is three tab stops on.
+    xdotool key --delay 100 Tab Tab Tab Return
+    wait_window "^Abrir$" 15 || { echo "o seletor não abriu"; return 1; }
+    local chooser
+    chooser=$(window_of "^Abrir$")
+    wait_ready "$app" "$chooser" || { echo "o seletor não recebeu o foco"; return 1; }
+    geometry=$(xdotool getwindowgeometry --shell "$chooser")
+    eval "$(grep -E '^(WIDTH|HEIGHT)=' <<<"$geometry")"
+    import -window "$chooser" "$work/${name}_seletor.png"
+    want_w=$(python3 -c "print(int(490 * $scale + 0.5))")
+    want_h=$(python3 -c "print(int(380 * $scale + 0.5))")
+    ((WIDTH == want_w && HEIGHT == want_h)) || { echo "o seletor tem $WIDTH x $HEIGHT, não $want_w x $want_h"; return 1; }
+    xdotool key Escape
+    wait_no_window "^Abrir$" 15 || { echo "Esc não fechou o seletor"; return 1; }
     wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
     xdotool key Escape
     local deadline=$((SECONDS + 20))
