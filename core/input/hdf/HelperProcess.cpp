@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,23 @@ void EndOnCrash()
 {
     for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         signal(crash, SIG_DFL);
+    // The job's own handling of the ending signals (its temporary files) is not the child's:
+    // a Ctrl+C, or the job's end, ends the child as it stands.
+    for (int ending : {SIGTERM, SIGINT, SIGHUP})
+        signal(ending, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+#if !PARDOVEX_HAS_SANITIZER
+    // What the C library says as a damaged file's crash ends the child ("double free or
+    // corruption") would reach the user beside the job's own message, which says it all.
+    // Sanitizer builds keep it: their reports of this program's code go there too.
+    int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nothing >= 0) {
+        dup2(nothing, STDERR_FILENO);
+        close(nothing);
+    }
+#endif
 #if PARDOVEX_HAS_SANITIZER
     __sanitizer_set_death_callback(nullptr);
 #endif
