@@ -94,6 +94,48 @@ def startup(ours, work, runs, pin):
     return {config: (results[f"ours {config}"], results[f"tiffinfo {config}"]) for config in pin}
 
 
+def resume_batch(ours, bench_input, work, runs):
+    """A manifest of 200 small tiles (1200 x 1200, Deflate) converted from a list with -n on
+    all processors: into an empty folder, and again after half of them are done (the outputs
+    of the first 100 copied in before each run). Medians of (wall, CPU) for both."""
+    folder = os.path.join(work, "resume")
+    os.makedirs(os.path.join(folder, "dados"), exist_ok=True)
+    sample = os.path.join(folder, "amostra.tif")
+    if not os.path.exists(sample):
+        subprocess.run([bench_input, "deflate", "1200", "1200", sample], check=True)
+    tiles = [os.path.join(folder, "dados", f"MOD13A2.A{i:07d}.h13v10_NDVI.tif") for i in range(200)]
+    for tile in tiles:
+        if not os.path.exists(tile):
+            shutil.copyfile(sample, tile)
+    manifest = os.path.join(folder, "lista.txt")
+    with open(manifest, "w") as out:
+        out.write("".join(tile + "\n" for tile in tiles))
+    done, out = os.path.join(folder, "done"), os.path.join(folder, "saida")
+    shutil.rmtree(done, ignore_errors=True)
+    os.makedirs(done)
+    subprocess.run([ours, "-q", "--files-from", manifest, "-o", done], check=True)
+    command = [ours, "-q", "-n", "--files-from", manifest, "-o", out]
+
+    def prepare(name):
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        if name == "resume":
+            for tile in tiles[:100]:
+                shutil.copyfile(os.path.join(done, os.path.basename(tile)), os.path.join(out, os.path.basename(tile)))
+
+    return alternate({"full": command, "resume": command}, runs, before=prepare)
+
+
+def slurm_throughput(bin_folder, work):
+    """bench/slurm.sh: (tiles, Slurm seconds, pardovex-batch -j seconds), or None when not root."""
+    if os.geteuid() != 0:
+        return None
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slurm.sh")
+    out = subprocess.run(["bash", script, bin_folder, os.path.join(work, "slurm")], capture_output=True, text=True,
+                         check=True).stdout.split()
+    return int(out[0]), float(out[1]), float(out[2])
+
+
 def mapping_benchmark(binary):
     out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_min_time=0.3"], capture_output=True,
                          text=True, check=True).stdout
@@ -197,6 +239,13 @@ def main():
         for key in outs:
             shutil.rmtree(outs[key], ignore_errors=True)
 
+    log("timing the resumed batch")
+    resumed = resume_batch(ours, os.path.join(args.bin, "pardovex-bench-input"), work, runs)
+    loads["resume"] = load()
+    log("timing the Slurm recipe")
+    slurm = slurm_throughput(os.path.abspath(args.bin), work)
+    loads["slurm"] = load()
+
     log("timing start-up")
     start = startup(ours, work, max(50, 20 * runs), pin)
     loads["start-up"] = load()
@@ -239,6 +288,16 @@ def main():
                          f"gdal_translate, {gcpu:.1f} CPU s) | {count[config]} | {wall:.3f} | {cpu:.3f} | "
                          f"{efficiency * 100:.0f} % | | | {gwall:.3f} | {wall / gwall:.2f} | | | {met} "
                          f"| {loads[f'batch {name}']} |")
+    (full, _), (resume, _) = resumed["full"], resumed["resume"]
+    lines.append(f"| resumed batch: 200 tiles of 1200 x 1200 from a list with -n, 100 already done (against the "
+                 f"full run, {full:.3f} s) | {processors} | {resume:.3f} | | | | | | {resume / full:.2f} × the full "
+                 f"run | | | — | {loads['resume']} |")
+    if slurm:
+        count_tiles, slurm_s, batch_s = slurm
+        lines.append(f"| the README's Slurm recipe on a private Slurm of {processors} processors, {count_tiles} tiles "
+                     f"of 1200 x 1200 in blocks of 25 (against pardovex-batch -j {processors} alone, {batch_s:.2f} s, "
+                     f"{count_tiles / batch_s:.0f} tiles/s) | {processors} | {slurm_s:.2f} | | | | | | "
+                     f"{count_tiles / slurm_s:.0f} tiles/s, {slurm_s / batch_s:.2f} × | | | — | {loads['slurm']} |")
     for config in pin:
         a, b = start[config]
         lines.append(f"| start-up: a 4 x 4 GeoTIFF (against tiffinfo of it, {b * 1e3:.2f} ms) | {count[config]} | "

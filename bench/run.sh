@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The benchmark: pardovex-batch side by side with gdal_translate, cp and GNU parallel on
 # MODIS-sized inputs it writes itself, start-up on a 4 x 4 file beside tiffinfo, the row
-# mapping alone beside memcpy, heap peaks, and one table of ratios (ours / theirs) and
-# parallel efficiency. Not part of the test suite.
+# mapping alone beside memcpy, heap peaks on all processors and on two (the budget: 1 MB a
+# processor), a batch resumed with -n against a full run, the README's Slurm recipe on a
+# private Slurm against pardovex-batch -j alone (as root; bench/slurm.sh), and one table of
+# ratios (ours / theirs) and parallel efficiency. Not part of the test suite.
 #
 #   bench/run.sh [RUNS]        (RUNS: timed runs of each command, default 5; the batches 3)
 #
