@@ -2,6 +2,7 @@
 
 #include "Granule.h"
 #include "InputList.h"
+#include "output/PathText.h"
 
 #include <cstdlib>
 #include <getopt.h>
@@ -81,7 +82,7 @@ bool ParseJobs(const char* text, unsigned& jobs)
 bool AllGranules(const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs)
-        if (!IsGranule(input))
+        if (!IsGranule(PathFromUtf8(input)))
             return false;
     return !inputs.empty();
 }

@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include "Console.h"
 #include "Conversion.h"
 #include "Granule.h"
 #include "TerminalText.h"
@@ -20,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -67,8 +67,7 @@ void ReportWholeLine(const char* module, const char* kind, const char* format, v
         used = 0;
     std::vsnprintf(line + used, sizeof line - used, format, arguments);
     std::string text = ForTerminal(line) + ".\n";
-    ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-    (void)written; // nothing to do about a closed standard error stream
+    WriteErrorLine(text);
 }
 
 void ReportLibraryError(const char* module, const char* format, va_list arguments)
@@ -130,12 +129,11 @@ public:
         ++m_failed;
         std::string line = "pardovex-batch: " + ForTerminal(file) + ": " + ForTerminal(message);
         if (systemError != 0) {
-            char buffer[256];
             line += ": ";
-            line += ForTerminal(strerror_r(systemError, buffer, sizeof buffer));
+            line += ForTerminal(SystemErrorText(systemError));
         }
         line += '\n';
-        std::fputs(line.c_str(), stderr);
+        WriteErrorLine(line);
     }
 
     void Converted(const BatchItem& item)
@@ -181,7 +179,7 @@ private:
                 int rows = item->rows.load();
                 int percent = rows > 0 ? static_cast<int>(100LL * item->rowsDone.load() / rows) : 0;
                 line += ' ';
-                line += ForTerminal(std::filesystem::path(item->display).filename().native());
+                line += ForTerminal(Utf8Path(PathFromUtf8(item->display).filename()));
                 line += ' ';
                 line += std::to_string(percent);
                 line += '%';
@@ -225,11 +223,11 @@ std::vector<std::unique_ptr<BatchItem>> ExpandGranules(const BatchOptions& optio
         items.push_back(std::move(item));
     };
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        const std::filesystem::path input = options.inputs[i];
+        const std::filesystem::path input = PathFromUtf8(options.inputs[i]);
         const bool granule = IsGranule(input);
         if (!granule || (!intoFolder && !options.output.empty())) {
             add(i, granule && !options.fields.empty() ? options.fields.front() : "",
-                intoFolder ? (folder / input.filename()).native() : options.output);
+                intoFolder ? Utf8Path(folder / input.filename()) : options.output);
             continue;
         }
         // Beside the granule without an output folder.
@@ -239,7 +237,7 @@ std::vector<std::unique_ptr<BatchItem>> ExpandGranules(const BatchOptions& optio
         if (selectors.empty()) {
             // A granule that cannot be listed is left to the job, which says why.
             if (!ReadGranuleContents(input, grids)) {
-                add(i, "", (place / FieldOutputName(input, "campo")).native());
+                add(i, "", Utf8Path(place / FieldOutputName(input, "campo")));
                 continue;
             }
             for (const GranuleGrid& grid : grids)
@@ -250,7 +248,7 @@ std::vector<std::unique_ptr<BatchItem>> ExpandGranules(const BatchOptions& optio
                 add(i, "", "", "nenhum campo int16 ou uint16 no granulo");
         }
         for (const std::string& selector : selectors)
-            add(i, selector, (place / FieldOutputName(input, selector)).native());
+            add(i, selector, Utf8Path(place / FieldOutputName(input, selector)));
     }
     return items;
 }
@@ -264,12 +262,14 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
     std::vector<std::unique_ptr<BatchItem>> items;
     // An existing folder as the one output takes the input by its name, as cp and mv do.
     std::error_code error;
-    const bool intoFolder = !options.outputFolder.empty() || std::filesystem::is_directory(options.output, error);
-    const std::filesystem::path folder = options.outputFolder.empty() ? options.output : options.outputFolder;
+    const bool intoFolder =
+        !options.outputFolder.empty() || std::filesystem::is_directory(PathFromUtf8(options.output), error);
+    const std::filesystem::path folder =
+        PathFromUtf8(options.outputFolder.empty() ? options.output : options.outputFolder);
     std::vector<FileKey> inputKeys;
     std::map<FileKey, std::size_t> inputs;
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        inputKeys.push_back(KeyOf(options.inputs[i]));
+        inputKeys.push_back(KeyOf(PathFromUtf8(options.inputs[i])));
         inputs.emplace(inputKeys.back(), i);
     }
     std::map<FileKey, std::size_t> outputs;
@@ -281,17 +281,17 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
             continue;
         }
         // Completed here, once: the job takes the name as it stands.
-        item->output = CompleteOutputPath(item->output);
+        item->output = Utf8Path(CompleteOutputPath(PathFromUtf8(item->output)));
         const std::string& completed = item->output;
-        FileKey output = KeyOf(completed);
+        FileKey output = KeyOf(PathFromUtf8(completed));
         auto sameAsInput = inputs.find(output);
         if (sameAsInput != inputs.end() && inputKeys[i] != output) {
             item->refusal = "a saída " + completed + " é o arquivo de entrada " + options.inputs[sameAsInput->second];
         } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
             item->refusal = "a saída " + completed + " é a mesma de " + items[earlier->second]->display;
         } else if (options.noClobber && output != inputKeys[i]) {
-            struct stat info;
-            item->skipped = stat(completed.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            std::error_code error;
+            item->skipped = std::filesystem::is_regular_file(PathFromUtf8(completed), error);
         }
         items.push_back(std::move(item));
     }
@@ -334,13 +334,14 @@ int RunBatch(const BatchOptions& options)
             itemOptions.progress = &progress;
             itemOptions.field = item.field;
             item.running = true;
-            ConvertResult result = Convert(item.input, item.output, itemOptions);
+            ConvertResult result = Convert(PathFromUtf8(item.input), PathFromUtf8(item.output), itemOptions);
             item.running = false;
             if (result.Ok())
                 reporter.Converted(item);
             else
-                reporter.ReportFailure(result.file.empty() || result.file == item.input ? item.display
-                                                                                        : result.file.native(),
+                reporter.ReportFailure(result.file.empty() || result.file == PathFromUtf8(item.input)
+                                           ? item.display
+                                           : Utf8Path(result.file),
                                        ResultMessage(result), result.systemError);
         }
     };

@@ -2,6 +2,7 @@
 
 #include "Granule.h"
 #include "TerminalText.h"
+#include "output/PathText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -46,9 +47,10 @@ int ListGranules(const BatchOptions& options)
     int status = 0;
     for (const std::string& input : options.inputs) {
         std::vector<GranuleGrid> grids;
-        if (!IsGranule(input) || !ReadGranuleContents(input, grids)) {
+        const std::filesystem::path path = PathFromUtf8(input);
+        if (!IsGranule(path) || !ReadGranuleContents(path, grids)) {
             std::fprintf(stderr, "pardovex-batch: %s: %s\n", ForTerminal(input).c_str(),
-                         IsGranule(input) ? "Erro no arquivo" : "não é um arquivo HDF-EOS");
+                         IsGranule(path) ? "Erro no arquivo" : "não é um arquivo HDF-EOS");
             status = 1;
             continue;
         }

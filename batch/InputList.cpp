@@ -1,26 +1,32 @@
 #include "InputList.h"
 
+#include "Conversion.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
-bool ReadAll(int fd, std::string& text)
+bool ReadStandardInput(std::string& text)
 {
     char buffer[65536];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            return true;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        text.append(buffer, got);
+    return !std::ferror(stdin);
+}
+
+// A named list, pipes and process substitutions included; the name is UTF-8 on every system.
+bool ReadNamedList(const std::string& list, std::string& text)
+{
+    std::ifstream file(PathFromUtf8(list), std::ios::binary);
+    if (!file)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 } // namespace
@@ -28,12 +34,10 @@ bool ReadAll(int fd, std::string& text)
 bool ReadInputList(const std::string& list, bool nullSeparated, std::vector<std::string>& paths, std::string& error)
 {
     const bool standardInput = list == "-";
-    int fd = standardInput ? STDIN_FILENO : open(list.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    bool read = fd >= 0 && ReadAll(fd, text);
-    int reason = errno;
-    if (fd >= 0 && !standardInput)
-        close(fd);
+    errno = 0;
+    bool read = standardInput ? ReadStandardInput(text) : ReadNamedList(list, text);
+    int reason = errno ? errno : EIO;
     if (!read) {
         error = "não foi possível ler a lista de entradas " +
                 (standardInput ? std::string("da entrada padrão") : list) + ": " + std::strerror(reason);

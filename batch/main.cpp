@@ -1,22 +1,25 @@
 // pardovex-batch: the dialog's conversion job for scripts and clusters.
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "Console.h"
 #include "GranuleList.h"
 #include "TerminalText.h"
 
-#include <clocale>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    // The character set, and the language of the system's reasons in failure lines
-    // (strerror): nothing here formats numbers or dates by the locale, and loading every
-    // category takes longer than converting a small file.
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    PrepareConsole();
+    std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
     BatchOptions options;
     std::string error;
-    ParseResult parsed = ParseBatchOptions(argc, argv, options, error);
+    ParseResult parsed = ParseBatchOptions(static_cast<int>(arguments.size()), pointers.data(), options, error);
     if (parsed != ParseResult::Ok) {
         std::fprintf(stderr, "pardovex-batch: %s\n%s", ForTerminal(error).c_str(),
                      parsed == ParseResult::UsageError ? "Use 'pardovex-batch --help' para ver as opções.\n" : "");

@@ -183,7 +183,7 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     const bool rowLoop = options.engine == Engine::RowLoop;
 
     PendingOutput pending;
-    PendingOutput::Result created = pending.Create(result.output.native(), inputPath.native());
+    PendingOutput::Result created = pending.Create(result.output, inputPath);
     // Declared before the handle that writes through it, so that it outlives the handle.
     std::unique_ptr<OutputFile> outputFile;
     TiffPtr output;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mapping/SampleMapping.h"
+#include "output/PathText.h"
 
 #include <cstdint>
 #include <filesystem>

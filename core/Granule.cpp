@@ -3,9 +3,7 @@
 #include "EosGranule.h"
 #include "input/HdfFieldInput.h"
 
-#include <cctype>
 #include <map>
-#include <string_view>
 
 namespace {
 
@@ -16,12 +14,6 @@ std::string ProjectionName(std::int32_t projection)
     if (projection == kGctpGeographic)
         return "geográfica";
     return "GCTP " + std::to_string(projection);
-}
-
-bool CannotBeInFileName(char c)
-{
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f || std::string_view(" <>:\"/\\|?*").find(c) != std::string_view::npos;
 }
 
 } // namespace
@@ -60,21 +52,4 @@ bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleG
         }
     }
     return true;
-}
-
-std::string FieldOutputName(const std::filesystem::path& granule, const std::string& selector)
-{
-    std::string base = granule.filename().string();
-    if (base.size() > 4) {
-        std::string extension = base.substr(base.size() - 4);
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension == ".hdf")
-            base.resize(base.size() - 4);
-    }
-    std::string name = base + "." + selector;
-    for (char& c : name)
-        if (CannotBeInFileName(c))
-            c = '_';
-    return name + ".tif";
 }

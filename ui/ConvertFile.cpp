@@ -35,10 +35,10 @@ void ConvertFile(const CString& inputPath, CString& outputPath, CProgressCtrl& p
     ConvertOptions options;
     options.progress = &bar;
     options.field = field.Str();
-    // The paths' bytes are the file names' own (UTF-8 on this system).
-    ConvertResult result = Convert(inputPath.Str(), outputPath.Str(), options);
+    // The paths are UTF-8 text, as the file names' own bytes or as the system gave them.
+    ConvertResult result = Convert(PathFromUtf8(inputPath.Str()), PathFromUtf8(outputPath.Str()), options);
     if (!result.output.empty())
-        outputPath = result.output.native();
+        outputPath = Utf8Path(result.output);
     // A job stopped because the user closes the dialog needs no message: the dialog ends.
     if (!result.Ok() && result.status != ConvertStatus::Stopped)
         AfxMessageBox(ResultMessage(result).c_str());

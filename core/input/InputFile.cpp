@@ -1,17 +1,19 @@
 #include "input/InputFile.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "output/FileAccess.h"
 
 bool InputFile::Open(int descriptor)
 {
-    struct stat info;
-    if (descriptor < 0 || fstat(descriptor, &info) != 0 || info.st_size <= 0)
+    if (descriptor < 0 || !SizeOfFile(descriptor, m_size) || m_size == 0)
         return false;
-    m_descriptor = descriptor;
-    m_size = static_cast<std::uint64_t>(info.st_size);
-    return true;
+    m_descriptor = OpenParallelReader(descriptor);
+    return m_descriptor >= 0;
+}
+
+InputFile::~InputFile()
+{
+    if (m_descriptor >= 0)
+        CloseFile(m_descriptor);
 }
 
 bool InputFile::Piece(TIFF* input, std::uint32_t piece, std::vector<std::uint8_t>& buffer, std::uint64_t& size) const
@@ -31,10 +33,8 @@ bool InputFile::Read(std::uint64_t offset, std::uint64_t size, std::vector<std::
         return false;
     std::uint64_t done = 0;
     while (done < size) {
-        ssize_t got = pread(m_descriptor, buffer.data() + done, static_cast<std::size_t>(size - done),
-                            static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        std::int64_t got =
+            ReadFileAt(m_descriptor, buffer.data() + done, static_cast<std::size_t>(size - done), offset + done);
         if (got <= 0)
             return false;
         done += static_cast<std::uint64_t>(got);

@@ -21,12 +21,18 @@ template <typename T> bool Reserve(std::vector<T>& buffer, std::size_t count)
     return true;
 }
 
-// The input file, read by the workers with pread into their own buffers. The file is not
+// The input file, read by the workers at explicit offsets into their own buffers. The file is not
 // mapped: another program may shorten it while it is read, and a mapped read past the new
 // end would end the process; a short read is a piece the plain path then fails on.
 class InputFile {
 public:
-    // The job's descriptor of the input, which stays open (and its own) while pieces are read.
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The job's descriptor of the input, which stays open while pieces are read. The pieces
+    // are read through a reader of their own, which moves no position the library keeps.
     bool Open(int descriptor);
 
     // Reads the bytes of strip or tile number piece into buffer (resized to hold them, and

@@ -1,14 +1,13 @@
 #include "input/RowReader.h"
 
+#include "output/FileAccess.h"
+
 #include <xtiffio.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,27 +30,16 @@ template <typename T> std::unique_ptr<T[]> AllocateArray(std::uint64_t count)
 TIFF* OpenInputTiff(const char* path, int& systemError)
 {
     systemError = 0;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bool regular = true;
+    int descriptor = OpenFileForReading(path, regular);
     if (descriptor < 0) {
-        systemError = errno;
-        return nullptr;
-    }
-    struct stat info;
-    int flags = fcntl(descriptor, F_GETFL);
-    if (fstat(descriptor, &info) != 0 || flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        systemError = errno;
-        close(descriptor);
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        close(descriptor);
+        systemError = regular ? errno : 0;
         return nullptr;
     }
     // "m": no mapping, as said above. The handle closes the descriptor; a failed open does not.
     TIFF* tiff = XTIFFFdOpen(descriptor, path, "rm");
     if (!tiff)
-        close(descriptor);
+        CloseFile(descriptor);
     return tiff;
 }
 

@@ -8,13 +8,15 @@
 
 namespace {
 
-// One 16-bit integer sample per pixel; unsigned samples are read as signed, which suits
+// One 16-bit integer sample per pixel, in a compression this build's library decodes (the
+// Windows build has no LERC, LZMA or ZSTD); unsigned samples are read as signed, which suits
 // quality layers, whose rule looks at low bits only.
 bool IsSupported(const ImageParameters& image)
 {
     bool integer = image.sampleFormat == SAMPLEFORMAT_INT || image.sampleFormat == SAMPLEFORMAT_UINT ||
                    image.sampleFormat == SAMPLEFORMAT_VOID;
-    return image.samplesPerPixel == 1 && image.bitsPerSample == 16 && integer;
+    return image.samplesPerPixel == 1 && image.bitsPerSample == 16 && integer &&
+           TIFFIsCODECConfigured(image.compression);
 }
 
 // The input's compression where the library can write it losslessly for 8-bit samples;
@@ -46,7 +48,7 @@ OpenedInput TiffInput::Open(const std::filesystem::path& path)
 {
     OpenedInput opened;
     int systemError = 0;
-    TiffPtr tiff(OpenInputTiff(path.c_str(), systemError));
+    TiffPtr tiff(OpenInputTiff(Utf8Path(path).c_str(), systemError));
     if (!tiff) {
         opened.status = ConvertStatus::OpenInputFailed;
         opened.systemError = systemError;
@@ -56,7 +58,7 @@ OpenedInput TiffInput::Open(const std::filesystem::path& path)
         opened.status = ConvertStatus::GeoKeysFailed;
         return opened;
     }
-    std::unique_ptr<TiffInput> input(new (std::nothrow) TiffInput(std::move(tiff), path.string()));
+    std::unique_ptr<TiffInput> input(new (std::nothrow) TiffInput(std::move(tiff), Utf8Path(path)));
     if (!input) {
         opened.status = ConvertStatus::OutOfMemory;
         return opened;

@@ -1,13 +1,13 @@
 #include "output/OutputFile.h"
 
+#include "output/FileAccess.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,17 +21,7 @@ int Quiet(TIFF*, void*, const char*, const char*, va_list)
 // 0, or the errno of the failed write (a write that makes no progress counts as a full disk).
 int WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::uint64_t position)
 {
-    while (size > 0) {
-        ssize_t written = pwrite(descriptor, data, size, static_cast<off_t>(position));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-        position += static_cast<std::uint64_t>(written);
-    }
-    return 0;
+    return WriteFileAt(descriptor, data, size, position);
 }
 
 } // namespace
@@ -39,15 +29,13 @@ int WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::ui
 OutputFile::OutputFile(int descriptor)
     : m_descriptor(descriptor), m_buffer(new (std::nothrow) std::uint8_t[kBufferSize])
 {
-    struct stat info;
-    if (fstat(descriptor, &info) == 0)
-        m_end = static_cast<std::uint64_t>(info.st_size);
+    SizeOfFile(descriptor, m_end);
 }
 
 OutputFile::~OutputFile()
 {
     if (m_descriptor >= 0)
-        close(m_descriptor);
+        CloseFile(m_descriptor);
 }
 
 TIFF* OutputFile::Open(const char* name, const char* mode)
@@ -93,7 +81,7 @@ tmsize_t OutputFile::Read(thandle_t handle, void* data, tmsize_t size)
     auto* file = static_cast<OutputFile*>(handle);
     if (!file->Flush() || size < 0)
         return -1;
-    ssize_t got = pread(file->m_descriptor, data, static_cast<std::size_t>(size), static_cast<off_t>(file->m_position));
+    std::int64_t got = ReadFileAt(file->m_descriptor, data, static_cast<std::size_t>(size), file->m_position);
     if (got > 0)
         file->m_position += static_cast<std::uint64_t>(got);
     return got;
@@ -134,7 +122,7 @@ int OutputFile::Close(thandle_t handle)
 {
     auto* file = static_cast<OutputFile*>(handle);
     file->Flush();
-    int result = close(file->m_descriptor);
+    int result = CloseFile(file->m_descriptor);
     file->m_descriptor = -1;
     return result;
 }
@@ -161,20 +149,19 @@ bool HoldsWholeImage(const char* path, std::uint32_t width, std::uint32_t height
         return false;
     TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-    TIFF* tiff = TIFFOpenExt(path, "rm", options);
+    TIFF* tiff = OpenTiffByName(path, "rm", options);
     TIFFOpenOptionsFree(options);
     if (!tiff)
         return false;
     std::uint32_t fileWidth = 0, fileHeight = 0, rowsPerStrip = 0;
-    struct stat info;
+    std::uint64_t size = 0;
     bool ok = !TIFFIsTiled(tiff) && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &fileWidth) && fileWidth == width &&
               TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &fileHeight) && fileHeight == height &&
               TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) && rowsPerStrip > 0 &&
-              fstat(TIFFFileno(tiff), &info) == 0;
+              SizeOfFile(TIFFFileno(tiff), size);
     if (ok) {
         const std::uint64_t rows = std::min(rowsPerStrip, height);
         const std::uint64_t strips = rows ? (std::uint64_t{height} + rows - 1) / rows : 0;
-        const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
         ok = TIFFNumberOfStrips(tiff) == strips;
         for (std::uint32_t strip = 0; ok && strip < strips; ++strip) {
             std::uint64_t offset = TIFFGetStrileOffset(tiff, strip), bytes = TIFFGetStrileByteCount(tiff, strip);

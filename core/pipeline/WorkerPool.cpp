@@ -1,22 +1,8 @@
 #include "pipeline/WorkerPool.h"
 
-#include <sched.h>
+#include "pipeline/ProcessorCount.h"
+
 #include <system_error>
-
-namespace {
-
-// The processors this process may run on (taskset, a cgroup's cpuset): the standard
-// library's count is the machine's, and threads beyond these only take turns.
-unsigned UsableProcessors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    unsigned threads = std::thread::hardware_concurrency();
-    return threads ? threads : 1;
-}
-
-} // namespace
 
 std::shared_ptr<WorkerPool> WorkerPool::Acquire()
 {

@@ -1,0 +1,15 @@
+// Granules on Windows, where there is no HDF4 library: known by their signature, never read.
+#include "Granule.h"
+
+#include "input/HdfFieldInput.h"
+
+bool IsGranule(const std::filesystem::path& path)
+{
+    return IsHdfFile(path);
+}
+
+bool ReadGranuleContents(const std::filesystem::path&, std::vector<GranuleGrid>& grids)
+{
+    grids.clear();
+    return false;
+}

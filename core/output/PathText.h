@@ -1,0 +1,11 @@
+// Paths as UTF-8 text and back, the same bytes on every system: the program's paths are UTF-8
+// everywhere, and on Windows the standard library would read a narrow string in the ANSI code
+// page and give back its own idea of one. Front ends make their paths with these too.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8Path(const std::filesystem::path& path);
