@@ -15,6 +15,7 @@ packages=(
     valgrind python3 locales libc-l10n
     slurm-wlm munge
     desktop-file-utils appstream lintian parallel groff-base man-db dpkg-dev
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libproj-dev wine wine64 nsis zip unzip
 )
 if [[ "${PARDOVEX_BENCH:-0}" == 1 ]]; then
     packages+=(libbenchmark-dev hyperfine parallel heaptrack linux-perf time)

@@ -90,6 +90,8 @@ configure_and_build() {
 step setup scripts/setup.sh
 step release-build configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest_stage release-tests build/release
+# The Windows programs, cross-built and run under Wine, against the release build's outputs.
+check windows scripts/test-windows.sh build/release
 step sanitize-build configure_and_build build/sanitize -DPARDOVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest_stage sanitize-tests build/sanitize
 # Formatting: every C++ file as .clang-format lays it out.
