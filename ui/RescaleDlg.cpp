@@ -154,7 +154,7 @@ void CRescaleDlg::OnChangeInputPath()
 void CRescaleDlg::ChooseField()
 {
     std::vector<GranuleGrid> grids;
-    if (!IsGranule(m_strIn.Str()) || !ReadGranuleContents(m_strIn.Str(), grids))
+    if (!IsGranule(PathFromUtf8(m_strIn.Str())) || !ReadGranuleContents(PathFromUtf8(m_strIn.Str()), grids))
         return;
     CFieldDlg dlg(this);
     for (const GranuleGrid& grid : grids)
@@ -168,8 +168,8 @@ void CRescaleDlg::ChooseField()
         return;
     m_strField = dlg.m_strField;
     m_strFieldFor = m_strIn;
-    const std::filesystem::path granule = m_strIn.Str();
-    m_strOut = (granule.parent_path() / FieldOutputName(granule, m_strField.Str())).native().c_str();
+    const std::filesystem::path granule = PathFromUtf8(m_strIn.Str());
+    m_strOut = Utf8Path(granule.parent_path() / FieldOutputName(granule, m_strField.Str())).c_str();
     UpdateData(FALSE);
 }
 
