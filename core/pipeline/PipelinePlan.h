@@ -27,9 +27,11 @@ inline constexpr PipelineMemory kPipelineMemory = {
     .largestPiece = 4 * 1024 * 1024,
     // The heap allowed beyond the row or tile-row buffers grows with the processors at work,
     // 1 MB each (bench/RESULTS.md checks it on 2 and 16), less the job's own handles, the
-    // gathering of the output's writes and the strip tables of both files.
+    // gathering of the output's writes and the strip tables of both files: 380 KB, from
+    // heaptrack's peaks on 2 processors, where the codec figures' margins cover the rest (two
+    // LZW strip workers, or two Deflate compressors, then fit in 2 MB).
     .workPerProcessor = 1000 * 1000,
-    .jobOverhead = 450 * 1000,
+    .jobOverhead = 380 * 1000,
     // Choices: a read that costs little more per byte than a larger one; pieces large enough
     // that handing one to a thread costs little beside the work on it (a piece of uncompressed
     // input is mapped at memory speed, a compressed one costs a hundred times more).
