@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage of the test command: cross-builds the Windows programs into build/windows
 # and tests them under Wine, in a Wine prefix of the build's own (build/windows/wine, made
-# once): the converter against the Linux build's on the same inputs, byte for byte.
+# once): the GoogleTest suites that need no window, and the converter against the Linux
+# build's on the same inputs, byte for byte.
 # Usage: test-windows.sh [LINUX_BUILD_DIR]   (default build/release, which must be built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,7 @@ run() { # name, command...
     if "$@"; then echo "-- $name: passou"; else echo "-- $name: FALHOU"; status=1; fi
 }
 
+run unit-tests wine "$dir/bin/windows_tests.exe" --gtest_brief=1
 run batch-outputs python3 tests/windows/batch_compare.py "$dir/bin" "$linux_dir/bin" \
     "$linux_dir/tests/robust/corpus" "$fixtures" "$dir/batch-compare"
 wineserver -k || true

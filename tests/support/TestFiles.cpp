@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 std::vector<std::int16_t> SamplesOf(const TestImage& image)
@@ -225,8 +224,8 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes)
 
 bool FileExists(const std::string& path)
 {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 namespace {
@@ -296,8 +295,11 @@ TempFolder::TempFolder()
     static int counter = 0;
     for (int attempt = 0; attempt < 1000 && m_path.empty(); ++attempt) {
         std::string path = "/tmp/pardovex-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        if (mkdir(path.c_str(), 0700) == 0)
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error)) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
             m_path = path;
+        }
     }
 }
 
