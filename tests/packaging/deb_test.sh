@@ -38,6 +38,7 @@ deb=${debs[0]}
 id=io.github.pardovex.pardovex
 expected="-rwxr-xr-x root/root ./usr/bin/Pardovex
 -rwxr-xr-x root/root ./usr/bin/pardovex-batch
+-rwxr-xr-x root/root ./usr/libexec/pardovex/pardovex-hdf-reader
 -rw-r--r-- root/root ./usr/share/applications/$id.desktop
 -rw-r--r-- root/root ./usr/share/doc/pardovex/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/pardovex/copyright"

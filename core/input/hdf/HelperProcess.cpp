@@ -1,61 +1,37 @@
 #include "HelperProcess.h"
 
-#include "HdfLock.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PARDOVEX_HAS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARDOVEX_HAS_SANITIZER 1
-#endif
-#endif
-#ifndef PARDOVEX_HAS_SANITIZER
-#define PARDOVEX_HAS_SANITIZER 0
-#endif
-#if PARDOVEX_HAS_SANITIZER
-#include <sanitizer/common_interface_defs.h>
-#endif
-
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
 
-// Names and lists in a granule are far shorter: a longer one is a child gone wrong.
+// Names and lists in a granule are far shorter: a longer one is a helper gone wrong.
 constexpr std::uint32_t kLongestString = 1 << 24;
 
-// A crash in the libraries ends the child there and then: the handlers this process set for
-// itself (a sanitizer's reports, a fuzzer's record of the input) are about this program's
-// code, and would take a damaged file's crash inside HDF4 for one of its own.
-void EndOnCrash()
+constexpr char kHelperName[] = "pardovex-hdf-reader";
+
+// The helper beside the running program, as in the build's bin/ folder, or in
+// ../libexec/pardovex/ from it, where it is installed.
+std::string HelperPath()
 {
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        signal(crash, SIG_DFL);
-    // The job's own handling of the ending signals (its temporary files) is not the child's:
-    // a Ctrl+C, or the job's end, ends the child as it stands.
-    for (int ending : {SIGTERM, SIGINT, SIGHUP})
-        signal(ending, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    pthread_sigmask(SIG_SETMASK, &none, nullptr);
-#if !PARDOVEX_HAS_SANITIZER
-    // What the C library says as a damaged file's crash ends the child ("double free or
-    // corruption") would reach the user beside the job's own message, which says it all.
-    // Sanitizer builds keep it: their reports of this program's code go there too.
-    int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nothing >= 0) {
-        dup2(nothing, STDERR_FILENO);
-        close(nothing);
-    }
-#endif
-#if PARDOVEX_HAS_SANITIZER
-    __sanitizer_set_death_callback(nullptr);
-#endif
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return "";
+    const std::string path(self, static_cast<std::size_t>(length));
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    for (const std::string& candidate : {folder + kHelperName, folder + "../libexec/pardovex/" + kHelperName})
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    return "";
 }
 
 } // namespace
@@ -81,34 +57,43 @@ bool HelperPipe::WriteString(const std::string& text)
     return WriteValue(length) && Write(text.data(), text.size());
 }
 
-bool HelperProcess::Start(const std::function<void(HelperPipe&)>& work)
+bool HelperProcess::Start(const std::vector<std::string>& arguments)
 {
-    // Forked holding the lock, so that no other thread of this process is inside the
-    // libraries, half-way through changing their state, in the copy the child gets. The
-    // child, this thread's copy, holds the lock and is alone: it calls them freely. The pipe
-    // is made and its writing end closed under the lock too, so that no other job's child
-    // inherits that end and keeps it open after this child has ended.
-    auto lock = LockHdf();
+    static const std::string helper = HelperPath();
+    if (helper.empty())
+        return false;
     int ends[2];
+    // Close-on-exec: no other job's helper inherits this pipe and keeps it open.
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;
-    pid_t child = fork();
-    if (child == 0) {
-        LockHdfNoMore();
-        // Nothing of the job's open files is the child's business.
-        close_range(3, static_cast<unsigned>(ends[1]) - 1, 0);
-        close_range(static_cast<unsigned>(ends[1]) + 1, ~0u, 0);
-        signal(SIGPIPE, SIG_DFL); // the job gave up reading: nothing more to do
-        EndOnCrash();
-        rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore); // a crash on a damaged file leaves no core file
-        HelperPipe pipe(ends[1]);
-        work(pipe);
-        _exit(0);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    // The job's own handling of signals (its temporary files) is not the helper's: a Ctrl+C,
+    // or the job giving up reading, ends it as it stands.
+    sigset_t none, ending;
+    sigemptyset(&none);
+    sigemptyset(&ending);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
+        sigaddset(&ending, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &ending);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> words{kHelperName};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    bool started = posix_spawn(&child, helper.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(ends[1]);
-    lock.unlock();
-    if (child < 0) {
+    if (!started) {
         close(ends[0]);
         return false;
     }

@@ -8,13 +8,8 @@ GranuleStatus ListGranule(const char* path, EosGranule& granule)
     granule.grids.clear();
     const std::string file = path;
     HelperProcess helper;
-    auto list = [&file](HelperPipe& pipe) {
-        EosGranule listed;
-        GranuleStatus status = ListGranuleLocally(file.c_str(), listed);
-        WriteGranule(pipe, status, listed);
-    };
     GranuleStatus status = GranuleStatus::NotAGranule;
-    if (!helper.Start(list) || !ReadGranule(helper, status, granule)) {
+    if (!helper.Start({"list", file}) || !ReadGranule(helper, status, granule)) {
         granule.grids.clear();
         return GranuleStatus::NotAGranule;
     }
