@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-std::wstring WideFromUtf8(const std::string& text)
+std::wstring WideOfText(const std::string& text)
 {
     if (text.empty())
         return {};
@@ -12,7 +12,7 @@ std::wstring WideFromUtf8(const std::string& text)
     return wide;
 }
 
-std::string Utf8FromWide(const std::wstring& text)
+std::string TextOfWide(const std::wstring& text)
 {
     if (text.empty())
         return {};
@@ -33,7 +33,7 @@ std::string ExecutablePathUtf8()
             return {};
         if (length < path.size()) {
             path.resize(length);
-            return Utf8FromWide(path);
+            return TextOfWide(path);
         }
         path.resize(path.size() * 2);
     }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-std::wstring WideFromUtf8(const std::string& text);
-std::string Utf8FromWide(const std::wstring& text);
+std::wstring WideOfText(const std::string& text);
+std::string TextOfWide(const std::wstring& text);
 
 // The running executable's full path, in UTF-8.
 std::string ExecutablePathUtf8();
