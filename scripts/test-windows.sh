@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage of the test command: cross-builds the Windows programs into build/windows
 # and tests them under Wine, in a Wine prefix of the build's own (build/windows/wine, made
-# once): the GoogleTest suites that need no window, and the converter against the Linux
-# build's on the same inputs, byte for byte.
+# once): the GoogleTest suites that need no window, the dialog driven with xdotool on an Xvfb
+# of its own (display :163), and the converter against the Linux build's on the same inputs,
+# byte for byte.
 # Usage: test-windows.sh [LINUX_BUILD_DIR]   (default build/release, which must be built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,11 @@ run() { # name, command...
 }
 
 run unit-tests wine "$dir/bin/windows_tests.exe" --gtest_brief=1
+# The prefix's server ends before the dialog's test, so that the session it starts has the
+# test's display.
+wineserver -w
+run dialog tests/windows/dialog_test.sh "$dir/bin" "$linux_dir/bin" "$dir/dialog-test" 163
+wineserver -w
 run batch-outputs python3 tests/windows/batch_compare.py "$dir/bin" "$linux_dir/bin" \
     "$linux_dir/tests/robust/corpus" "$fixtures" "$dir/batch-compare"
 wineserver -k || true

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Pardovex.exe under Wine on a private Xvfb, driven as a user would with xdotool: both paths
+# typed, "Converter", the output byte for byte the Linux program's; a conversion that fails
+# shows "Erro no arquivo" in a message box captioned "Pardovex"; the system menu's last entry
+# opens the About box; Esc ends the program. Wine draws the windows' frames and system menus
+# itself (no window manager), as Windows does.
+# Usage: dialog_test.sh WINDOWS_BIN LINUX_BIN WORK_DIR DISPLAY_NUMBER [SCREENSHOT]
+set -euo pipefail
+windows_bin=$(realpath "$1") linux_bin=$(realpath "$2") work=$3 display=$4 screenshot=${5:-}
+: "${WINEPREFIX:?set WINEPREFIX to the Wine prefix of the build}"
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+# The folder as a Windows user types it: Wine's drive Z: is the root.
+windows_work=Z:$(sed 's|/|\\|g' <<<"$work")
+"$linux_bin/pardovex-sample" "$work/amostra_NDVI.tif" >/dev/null
+"$linux_bin/pardovex-batch" -q "$work/amostra_NDVI.tif" "$work/esperada.tif"
+
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+program=
+cleanup() {
+    [[ -n $program ]] && kill "$program" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+# Waits, up to 20 s, for a window named exactly $1; prints its id.
+window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n 1; }
+# Waits, up to 20 s, until no window is named exactly $1.
+gone() {
+    for _ in $(seq 200); do xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    return 1
+}
+fail() { echo "FAIL: $*"; exit 1; }
+
+wine "$windows_bin/Pardovex.exe" >"$work/program.log" 2>&1 &
+program=$!
+main=$(window "Converter MODIS Geotiff16 para Geotiff8") || fail "the dialog did not open"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+[[ -n $screenshot ]] && import -window "$main" "$screenshot"
+
+# The focus starts on "Converter"; four tabs reach the input box, one more the output box,
+# two more come back to "Converter".
+xdotool key --delay 20 Tab Tab Tab Tab
+xdotool type --delay 5 "$windows_work\\amostra_NDVI.tif"
+xdotool key Tab
+xdotool type --delay 5 "$windows_work\\resultado"
+xdotool key --delay 20 Tab Tab Return
+for _ in $(seq 200); do [[ -s $work/resultado.tif ]] && break; sleep 0.1; done
+[[ -s $work/resultado.tif ]] || fail "no output after Converter"
+cmp "$work/resultado.tif" "$work/esperada.tif" || fail "the output differs from the Linux program's"
+ls -a "$work" | grep -q pardovex-tmp && fail "a temporary file was left"
+
+# Back to the input box, a file that is not there, Converter: the message box.
+xdotool key --delay 20 shift+Tab shift+Tab shift+Tab ctrl+a
+xdotool type --delay 5 'Z:\nao\existe.tif'
+xdotool key --delay 20 Tab Tab Tab Return
+box=$(window Pardovex) || fail "no message box for a missing input"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key Return
+gone Pardovex || fail "the message box did not close"
+
+# The system menu (Alt+Space) ends with the About entry: Up from the first reaches it.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool key alt+space
+xdotool key --delay 100 Up Return
+about=$(window "About Pardovex") || fail "the system menu's last entry did not open the About box"
+xdotool windowactivate --sync "$about" >/dev/null 2>&1 || true
+xdotool key Escape
+gone "About Pardovex" || fail "Esc did not close the About box"
+
+# Esc ends the program.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool key Escape
+for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program" 2>/dev/null && fail "Esc did not end the program"
+program=
+echo "dialog: paths typed, converted, message box, About from the system menu, Esc: ok"
