@@ -21,8 +21,8 @@ Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 program=
 cleanup() {
-    [[ -n $program ]] && kill "$program" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    if [[ -n $program ]]; then kill "$program" 2>/dev/null || true; fi
+    kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
