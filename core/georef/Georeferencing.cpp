@@ -44,6 +44,13 @@ GTIF* NewKeySet(TIFF* tiff)
     return GTIFNewEx(tiff, ReportWholeLine, nullptr);
 }
 
+bool HasEmptyKeyDirectory(TIFF* tiff)
+{
+    std::uint16_t count = 0;
+    std::uint16_t* values = nullptr;
+    return TIFFGetField(tiff, TIFFTAG_GEOKEYDIRECTORY, &count, &values) && (count == 0 || !values);
+}
+
 bool CanMakeKeySet(TIFF* tiff)
 {
     GTIF* keys = NewKeySet(tiff);
@@ -55,7 +62,8 @@ bool CanMakeKeySet(TIFF* tiff)
 
 void CopyGeoreferencing(TIFF* input, TIFF* output)
 {
-    GTIF* keys = NewKeySet(input);
+    // The output has no directory yet: a key set made on it is the blank one.
+    GTIF* keys = NewKeySet(HasEmptyKeyDirectory(input) ? output : input);
     if (!keys)
         return;
 

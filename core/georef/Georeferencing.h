@@ -10,9 +10,16 @@ typedef struct gtiff GTIF;
 // a time, so that jobs on several threads cannot break each other's lines.
 GTIF* NewKeySet(TIFF* tiff);
 
+// True when the handle's GeoKey directory tag is there but holds no value (libtiff's "Null
+// count for GeoKeyDirectory"): the GeoTIFF library's reader would take its header from
+// memory it never wrote. Such a directory carries no key, and is read as none.
+bool HasEmptyKeyDirectory(TIFF* tiff);
+
 // Whether the GeoTIFF library makes a key set from the handle's tags (the set is released at once).
 bool CanMakeKeySet(TIFF* tiff);
 
+// An input whose key directory is empty (HasEmptyKeyDirectory) gives the output the
+// directory of an input without keys, 1, 1, 0, 0, beside its model tags.
 // Both handles must come from XTIFFOpen (so that the GeoTIFF tags are known) and the output
 // must not have written its directory yet. Reports nothing: an input whose keys cannot be
 // read, or whose georeferencing the libraries would not carry whole (CanCopyGeoreferencing),

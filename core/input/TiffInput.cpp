@@ -54,7 +54,7 @@ OpenedInput TiffInput::Open(const std::filesystem::path& path)
         opened.systemError = systemError;
         return opened;
     }
-    if (!CanMakeKeySet(tiff.get()) || !CanCopyGeoreferencing(tiff.get())) {
+    if (!(HasEmptyKeyDirectory(tiff.get()) || CanMakeKeySet(tiff.get())) || !CanCopyGeoreferencing(tiff.get())) {
         opened.status = ConvertStatus::GeoKeysFailed;
         return opened;
     }

@@ -4,6 +4,7 @@
 
 #include <geotiffio.h>
 #include <gtest/gtest.h>
+#include <xtiffio.h>
 
 #include <filesystem>
 
@@ -67,6 +68,32 @@ TEST(Georeferencing, KeylessInputGetsAnEmptyKeyDirectory)
     EXPECT_TRUE(out.tiepoints.empty());
     EXPECT_TRUE(out.pixelScale.empty());
     EXPECT_TRUE(out.transformation.empty());
+}
+
+// A GeoKeyDirectory tag of count 0 (which libtiff reports as "Null count") holds no key: the
+// output gets the empty directory an input without keys gets, and the model tags as they are.
+TEST(Georeferencing, AnEmptyKeyDirectoryTagIsWrittenAsTheEmptyDirectory)
+{
+    TempFolder folder;
+    TestImage image;
+    image.tiepoints = {0, 0, 0, -5559752.598333, -1111950.519667, 0};
+    image.pixelScale = {926.625433055833, 926.625433055833, 0};
+    image.geoKeys = SetWgs84Keys;
+    const std::string input = folder / "banda.tif";
+    ASSERT_TRUE(WriteTestTiff(input, image));
+    ASSERT_TRUE(SetTagCountToZero(input, TIFFTAG_GEOKEYDIRECTORY));
+    ASSERT_TRUE(ReadTiff(input).geoKeyDirectory.empty());
+
+    for (Engine engine : {Engine::RowLoop, Engine::Pipeline}) {
+        ConvertOptions options;
+        options.engine = engine;
+        ASSERT_EQ(::Convert(input, folder / "out.tif", options).status, ConvertStatus::Ok);
+        TiffContents out = ReadTiff(folder / "out.tif");
+        ASSERT_TRUE(out.hasGeoKeyDirectory);
+        EXPECT_EQ(out.geoKeyDirectory, (std::vector<std::uint16_t>{1, 1, 0, 0}));
+        EXPECT_EQ(out.tiepoints, image.tiepoints);
+        EXPECT_EQ(out.pixelScale, image.pixelScale);
+    }
 }
 
 // Files written by other geospatial software: the keys survive one by one, with their

@@ -350,3 +350,28 @@ std::string MissingFixture(const std::string& name)
     return "the real fixture " + name + " is not in " + PARDOVEX_FIXTURES_DIR +
            " (configure with -DPARDOVEX_FIXTURES_DIR=FOLDER to point the build at it)";
 }
+
+bool SetTagCountToZero(const std::string& path, std::uint16_t tag)
+{
+    std::string bytes = ReadFileBytes(path);
+    const auto read = [&](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+        return value;
+    };
+    if (bytes.size() < 8 || bytes.compare(0, 2, "II") != 0 || read(2, 2) != 42)
+        return false;
+    const std::size_t directory = read(4, 4);
+    if (directory + 2 > bytes.size())
+        return false;
+    const std::uint32_t entries = read(directory, 2);
+    for (std::uint32_t i = 0; i < entries && directory + 2 + 12 * (i + 1) <= bytes.size(); ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (read(entry, 2) == tag) {
+            bytes.replace(entry + 4, 4, 4, '\0');
+            return WriteFileBytes(path, bytes);
+        }
+    }
+    return false;
+}

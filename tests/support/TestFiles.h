@@ -90,6 +90,9 @@ bool SetTagValue(const std::string& path, std::uint16_t tag, std::uint32_t value
 
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// Sets the value count of tag in the first directory of a little-endian classic TIFF to 0, as
+// a broken writer leaves it; false when the file has no such entry.
+bool SetTagCountToZero(const std::string& path, std::uint16_t tag);
 bool FileExists(const std::string& path);
 
 // The files in folder, names only, sorted.
