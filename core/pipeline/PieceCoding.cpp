@@ -1,6 +1,6 @@
 #include "pipeline/PieceCoding.h"
 
-#include <libdeflate.h>
+#include "pipeline/LibraryInternals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,13 +48,10 @@ bool Decoder::Decode(std::uint32_t piece, const std::uint8_t* raw, std::uint64_t
 {
     m_reports.warnings = warnings;
     std::memset(output, 0, outputSize);
-    // The library inflates a strip with libdeflate when it is asked for the whole strip
-    // at once, and with zlib row by row otherwise; the two differ on damaged data (a
-    // strip holding more rows than it should loses its last bytes to libdeflate). The
-    // plain path reads a row at a time, which is the whole strip only for one-row strips.
+    // The two engines differ on damaged data (a strip holding more rows than it should loses
+    // its last bytes to libdeflate): the plain path's is used.
     if (m_deflateStrips)
-        TIFFSetField(m_tiff.get(), TIFFTAG_DEFLATE_SUBCODEC,
-                     outputSize > m_rowBytes ? DEFLATE_SUBCODEC_ZLIB : DEFLATE_SUBCODEC_LIBDEFLATE);
+        TIFFSetField(m_tiff.get(), TIFFTAG_DEFLATE_SUBCODEC, InflateSubcodec(outputSize, m_rowBytes));
     // Nothing is written to the input bytes: bit reversal, the one change the call may
     // make, is refused for these inputs.
     int ok = TIFFReadFromUserBuffer(m_tiff.get(), piece, const_cast<std::uint8_t*>(raw), static_cast<tmsize_t>(rawSize),
@@ -74,11 +71,9 @@ bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint3
     if (!writer)
         return false;
     TIFF* t = writer.get();
-    std::uint64_t remaining = coding.height - firstRow;
     BaselineTags tags;
     tags.width = coding.width;
-    tags.length =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, std::uint64_t{rows} + coding.rowsPerStrip));
+    tags.length = EncodedImageRows(coding.height, firstRow, rows, coding.rowsPerStrip);
     tags.samplesPerPixel = coding.samplesPerPixel;
     tags.compression = coding.compression;
     tags.photometric = coding.photometric;
@@ -93,41 +88,4 @@ bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint3
         ok = encoded.offsets.back() + encoded.sizes.back() <= encoded.file.bytes.size();
     }
     return ok;
-}
-
-void RowDeflater::Free::operator()(libdeflate_compressor* compressor) const
-{
-    libdeflate_free_compressor(compressor);
-}
-
-bool RowDeflater::Encode(std::uint32_t rows, std::size_t width, const std::uint8_t* mapped, Encoded& encoded)
-{
-    if (!m_compressor) {
-        m_compressor.reset(libdeflate_alloc_compressor(m_level));
-        if (!m_compressor)
-            return false;
-    }
-    encoded.offsets.clear();
-    encoded.sizes.clear();
-    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), width);
-    std::vector<std::uint8_t>& bytes = encoded.file.bytes;
-    if (bytes.size() < bound * rows) {
-        // resize() reports no memory by throwing; this is an encoding failure here.
-        try {
-            bytes.resize(bound * rows);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    std::size_t end = 0;
-    for (std::uint32_t row = 0; row < rows; ++row) {
-        const std::size_t size =
-            libdeflate_zlib_compress(m_compressor.get(), mapped + row * width, width, bytes.data() + end, bound);
-        if (size == 0)
-            return false;
-        encoded.offsets.push_back(end);
-        encoded.sizes.push_back(size);
-        end += size;
-    }
-    return true;
 }

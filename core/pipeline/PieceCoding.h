@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-struct libdeflate_compressor;
-
 // Strips or tiles needed for a number of rows or columns, without the overflow of 32 bits
 // (the library's default rows per strip, 2^32 - 1, is written out by some programs).
 inline std::uint64_t PiecesFor(std::uint64_t length, std::uint64_t perPiece)
@@ -72,28 +70,6 @@ struct Encoded {
 };
 
 // The rows [firstRow, firstRow + rows) of the image, rows a whole number of strips (or the
-// image's last strips). The in-memory image has as many rows as remain from firstRow on,
-// capped at the piece's strips plus one more: the codec then sees the same number of rows
-// left at the start of every strip as it does in the output, which is what the Deflate codec
-// looks at to pick its engine.
+// image's last strips), encoded by the library in an image of EncodedImageRows rows.
 bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint32_t rows, const std::uint8_t* mapped,
                   Encoded& encoded);
-
-// One-row Deflate strips, compressed as the library compresses a strip written whole: with
-// libdeflate, at the level it picks for the output (PipelinePlan's deflateLevel). One
-// compressor serves a thread for the whole job, where EncodeStrips has the library set up
-// both its engines again for every piece.
-class RowDeflater {
-public:
-    explicit RowDeflater(int level) : m_level(level) {}
-
-    // The rows of width bytes each, one strip each.
-    bool Encode(std::uint32_t rows, std::size_t width, const std::uint8_t* mapped, Encoded& encoded);
-
-private:
-    struct Free {
-        void operator()(libdeflate_compressor* compressor) const;
-    };
-    int m_level;
-    std::unique_ptr<libdeflate_compressor, Free> m_compressor;
-};

@@ -1,13 +1,16 @@
 #include "pipeline/PipelinePlan.h"
 
+#include "pipeline/LibraryInternals.h"
+
 #include <algorithm>
 
 namespace {
 
+// Deflate only where the pipeline knows how the library codes it (LibraryInternals.h).
 bool IsCodecForPipeline(std::uint16_t compression)
 {
-    return compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || compression == COMPRESSION_DEFLATE ||
-           compression == COMPRESSION_ADOBE_DEFLATE;
+    const bool deflate = compression == COMPRESSION_DEFLATE || compression == COMPRESSION_ADOBE_DEFLATE;
+    return compression == COMPRESSION_NONE || compression == COMPRESSION_LZW || (deflate && DeflateInternalsKnown());
 }
 
 // The output's coding, and whether the pipeline can write it: a codec it knows, one sample
@@ -28,15 +31,7 @@ bool PlanOutput(TIFF* output, std::uint32_t width, std::uint32_t height, Pipelin
     if (std::uint64_t{std::min(out.rowsPerStrip, height)} * width > kPipelineMemory.largestPiece)
         return false;
 
-    // A one-row strip is written whole, and the library compresses a strip written whole with
-    // libdeflate at its level plus one (7 for the default) into a buffer always large enough.
-    std::uint16_t predictor = PREDICTOR_NONE;
-    int quality = -1, subcodec = -1;
-    if ((out.compression == COMPRESSION_DEFLATE || out.compression == COMPRESSION_ADOBE_DEFLATE) &&
-        out.rowsPerStrip == 1 && TIFFGetFieldDefaulted(output, TIFFTAG_PREDICTOR, &predictor) &&
-        predictor == PREDICTOR_NONE && TIFFGetField(output, TIFFTAG_ZIPQUALITY, &quality) &&
-        TIFFGetField(output, TIFFTAG_DEFLATE_SUBCODEC, &subcodec) && subcodec == DEFLATE_SUBCODEC_LIBDEFLATE)
-        plan.deflateLevel = quality == -1 ? 7 : quality >= 6 && quality <= 9 ? quality + 1 : quality;
+    plan.deflateLevel = WholeStripDeflateLevel(output);
     return true;
 }
 

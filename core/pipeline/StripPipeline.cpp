@@ -2,6 +2,7 @@
 
 #include "input/InputFile.h"
 #include "input/InputRaster.h"
+#include "pipeline/LibraryInternals.h"
 #include "pipeline/PieceCoding.h"
 #include "pipeline/PipelinePlan.h"
 #include "pipeline/WorkerPool.h"

@@ -6,6 +6,8 @@
 #include "HeadlessBackend.h"
 #include "TestFiles.h"
 #include "mapping/RowMapper.h"
+#include "pipeline/LibraryInternals.h"
+#include "pipeline/PipelinePlan.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -123,6 +125,47 @@ INSTANTIATE_TEST_SUITE_P(
                     Layout{"deflate_small_tiles_one_output_strip", 28, 14, kDeflate, std::nullopt, 1, false, 16, 16},
                     Layout{"lzw_tiles_strips_across_tile_rows", 2400, 100, kLzw, std::nullopt, 1, false, 256, 32}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// With libtiff or libdeflate of another version than the one whose Deflate codec the
+// pipeline copies, Deflate data goes to the library's own path: the same bytes, as a check at
+// start-up finds it (here forced both ways).
+TEST(DeflateInternals, OtherLibraryVersionsTakeTheLibrarysOwnPathToTheSameBytes)
+{
+    struct Restore {
+        ~Restore() { OverrideDeflateInternalsKnown(std::nullopt); }
+    } restore;
+    EXPECT_TRUE(DeflateInternalsKnown()) << TIFFGetVersion() << ": the build said the versions match";
+    TempFolder folder;
+    HeadlessBackend backend;
+    ScopedBackend installed(backend);
+    for (const Layout& layout : {Layout{"", 257, 120, kDeflate, 1}, Layout{"", 300, 161, kDeflate, 16},
+                                 Layout{"", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48}}) {
+        const std::string input = folder / "MOD13Q1_NDVI.tif";
+        ASSERT_TRUE(WriteTestTiff(input, ImageOf(layout)));
+        std::string bytes[2];
+        for (bool known : {true, false}) {
+            OverrideDeflateInternalsKnown(known);
+            // The plan refuses Deflate on either side, so the job takes the row loop.
+            TiffPtr in(TIFFOpen(input.c_str(), "r"));
+            TiffPtr out(TIFFOpen((folder / "plan.tif").c_str(), "w"));
+            ASSERT_TRUE(in && out);
+            BaselineTags tags;
+            tags.width = layout.width;
+            tags.length = layout.height;
+            tags.compression = kDeflate;
+            ASSERT_TRUE(SetBaselineTags(out.get(), tags) &&
+                        TIFFSetField(out.get(), TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip.value_or(16)));
+            PipelinePlan plan;
+            EXPECT_EQ(PlanPipeline(in.get(), out.get(), plan), known);
+
+            BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif");
+            EXPECT_EQ(EnginesDisagree(runs), "") << known;
+            ASSERT_EQ(runs.pipeline.status, ConvertStatus::Ok);
+            bytes[known] = runs.pipeline.bytes;
+        }
+        EXPECT_TRUE(bytes[0] == bytes[1]) << layout.width << " x " << layout.height;
+    }
+}
 
 // A strip the workers cannot decode is read again by the plain path on the job's thread: the
 // job fails the same way, after the same steps of the bar.
