@@ -2,8 +2,8 @@
 # The Windows stage of the test command: cross-builds the Windows programs into build/windows
 # and tests them under Wine, in a Wine prefix of the build's own (build/windows/wine, made
 # once): the GoogleTest suites that need no window, the dialog driven with xdotool on an Xvfb
-# of its own (display :163), and the converter against the Linux build's on the same inputs,
-# byte for byte.
+# of its own (display :163), the converter against the Linux build's on the same inputs,
+# byte for byte, and the installer (silent install, a conversion, silent uninstall).
 # Usage: test-windows.sh [LINUX_BUILD_DIR]   (default build/release, which must be built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,5 +36,7 @@ run dialog tests/windows/dialog_test.sh "$dir/bin" "$linux_dir/bin" "$dir/dialog
 wineserver -w
 run batch-outputs python3 tests/windows/batch_compare.py "$dir/bin" "$linux_dir/bin" \
     "$linux_dir/tests/robust/corpus" "$fixtures" "$dir/batch-compare"
+wineserver -w
+run installer tests/windows/installer_test.sh "$dir" "$linux_dir/bin" "$dir/installer-test"
 wineserver -k || true
 exit $status
