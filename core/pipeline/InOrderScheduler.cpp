@@ -20,20 +20,56 @@ InOrderScheduler::~InOrderScheduler()
     m_changed.wait(lock, [&] { return m_active == 0 && m_queued == 0; });
 }
 
-// Takes the next piece and works on it, unlocked; called with the lock held and room in the window.
+// Under the lock: the next piece is within the window, and admitted.
+bool InOrderScheduler::CanTake(bool finisher) const
+{
+    return m_next < m_count && m_next < m_finished + m_window && (!m_admit || m_admit(m_next, false, finisher));
+}
+
+// Under the lock, with admit: what admits pieces has changed; a helper, and the finishing
+// thread, look again if a piece can start.
+void InOrderScheduler::Changed()
+{
+    if (!CanTake(false))
+        return;
+    if (m_sleeping > 0)
+        m_room.notify_one();
+    m_changed.notify_all();
+}
+
+void InOrderScheduler::Update(const std::function<void()>& change)
+{
+    std::lock_guard lock(m_mutex);
+    change();
+    if (m_admit)
+        Changed();
+}
+
+// Takes the next piece and works on it, unlocked; called with the lock held and CanTake. With
+// admit, the next sleeping helper is woken if there is another piece to take (all of them
+// once the last is taken), and everyone looks again when the piece is done.
 void InOrderScheduler::TakeAndWork(std::unique_lock<std::mutex>& lock, PieceScratch& scratch)
 {
     const std::uint32_t piece = m_next++;
     const std::size_t slot = piece % m_window;
     m_states[slot] = State::Running;
+    if (m_admit) {
+        m_admit(piece, true, false);
+        if (m_sleeping > 0 && m_next == m_count)
+            m_room.notify_all();
+        else if (m_sleeping > 0 && CanTake(false))
+            m_room.notify_one();
+    }
     lock.unlock();
     m_work(piece, slot, scratch);
     lock.lock();
     m_states[slot] = State::Done;
+    if (m_admit)
+        Changed();
 }
 
 ConvertStatus InOrderScheduler::Run(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece,
-                                    PieceScratch& own, Work work, Finish finish)
+                                    PieceScratch& own, Work work, Finish finish, Admit admit)
 {
     window = std::clamp<unsigned>(window, 1, static_cast<unsigned>(m_states.size()));
     const unsigned helpers = std::min<std::uint32_t>(std::max(workers, 1u) - 1, count > 0 ? count - 1 : 0);
@@ -41,6 +77,7 @@ ConvertStatus InOrderScheduler::Run(std::uint32_t count, unsigned window, unsign
     {
         std::lock_guard lock(m_mutex);
         m_work = std::move(work);
+        m_admit = std::move(admit);
         m_count = count;
         m_window = window;
         m_next = m_finished = 0;
@@ -61,7 +98,9 @@ ConvertStatus InOrderScheduler::Run(std::uint32_t count, unsigned window, unsign
         {
             std::unique_lock lock(m_mutex);
             while (m_states[slot] != State::Done) {
-                if (m_states[slot] == State::Idle || (anyPiece && m_next < m_count && m_next < m_finished + m_window)) {
+                // The piece needed next when nobody has taken it, or else any piece it may start.
+                const bool needed = m_states[slot] == State::Idle;
+                if ((needed || anyPiece) && CanTake(!needed)) {
                     TakeAndWork(lock, own);
                     continue;
                 }
@@ -75,7 +114,9 @@ ConvertStatus InOrderScheduler::Run(std::uint32_t count, unsigned window, unsign
         m_states[slot] = State::Idle;
         ++m_finished;
         const std::uint32_t room = m_finished + m_window - m_next;
-        if (m_sleeping > 0 && room >= std::min(m_count - m_next, std::max<std::uint32_t>(1, m_window / 2)))
+        if (m_admit)
+            Changed();
+        else if (m_sleeping > 0 && room >= std::min(m_count - m_next, std::max<std::uint32_t>(1, m_window / 2)))
             m_room.notify_all();
     }
     EndRound(status != ConvertStatus::Ok);
@@ -91,7 +132,7 @@ void InOrderScheduler::Help(std::uint64_t round)
     if (round == m_round && scratch) {
         ++m_active;
         while (!m_stop && m_next < m_count) {
-            if (m_next >= m_finished + m_window) {
+            if (!CanTake(false)) {
                 ++m_sleeping;
                 m_room.wait(lock);
                 --m_sleeping;
@@ -122,6 +163,7 @@ void InOrderScheduler::EndRound(bool stop)
         m_count = m_next = m_finished = 0;
         m_stop = false;
         m_work = nullptr;
+        m_admit = nullptr;
         std::fill(m_states.begin(), m_states.end(), State::Idle);
     }
 }

@@ -29,6 +29,10 @@ public:
     // Finishes piece from slot once its work is done, on the thread that called Run, in order;
     // anything but Ok ends the round.
     using Finish = std::function<ConvertStatus(std::uint32_t piece, std::size_t slot)>;
+    // Called under the scheduler's lock: whether piece may start now; with take, it starts and
+    // takes what it needs. finisher: asked for the finishing thread, for a piece other than
+    // the one it needs next. Must let the first piece not yet finished start, whatever the rest.
+    using Admit = std::function<bool(std::uint32_t piece, bool take, bool finisher)>;
 
     // slots: the most pieces a round may have in flight. makeScratch gives a helper its
     // scratch (nullptr: the helper leaves); stopRequested is asked before each piece is
@@ -45,9 +49,14 @@ public:
     // needs next when nobody has taken it, so that the round goes on while the pool is busy
     // with other jobs, and with anyPiece (finishing costs little beside the work) on any piece
     // it can take while it waits.
-    // own is the calling thread's scratch.
+    // own is the calling thread's scratch. With admit, a piece starts only once admit lets
+    // it, and helpers are woken one at a time while there is a piece they may start.
     ConvertStatus Run(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece, PieceScratch& own,
-                      Work work, Finish finish);
+                      Work work, Finish finish, Admit admit = nullptr);
+
+    // Applies change, which alters what admit answers, under the scheduler's lock, and has a
+    // waiting thread look again; for work in progress.
+    void Update(const std::function<void()>& change);
 
 private:
     enum class State { Idle, Running, Done };
@@ -55,6 +64,8 @@ private:
     void Help(std::uint64_t round);
     void EndRound(bool stop);
     void TakeAndWork(std::unique_lock<std::mutex>& lock, PieceScratch& scratch);
+    bool CanTake(bool finisher) const;
+    void Changed();
 
     WorkerPool& m_pool;
     MakeScratch m_makeScratch;
@@ -66,6 +77,7 @@ private:
     std::condition_variable m_room;    // room in the window again, or the round is over
     std::vector<State> m_states;       // piece i's in m_states[i % m_window]
     Work m_work;
+    Admit m_admit;
     std::uint64_t m_round = 0;
     std::uint32_t m_count = 0, m_window = 1, m_next = 0, m_finished = 0;
     std::uint32_t m_awaited = UINT32_MAX;

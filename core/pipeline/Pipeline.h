@@ -57,12 +57,14 @@ private:
     ConvertStatus RunTiles();
     ConvertStatus RunRowBlocks();
 
+    ConvertStatus RunTileRows(std::uint32_t first, std::uint32_t& failedRow);
+
     ConvertStatus RunInOrder(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece, Work work,
-                             Write write);
+                             Write write, InOrderScheduler::Admit admit = nullptr);
     Decoder* DecoderOf(Scratch& scratch);
 
     TaskState DecodeStrips(Task& task, Scratch& scratch);
-    TaskState MapTileRows(Task& task, Scratch& scratch);
+    TaskState MapTileRows(Task& task, const std::int16_t* tileRow);
     TaskState MapBlockRows(Task& task, Scratch& scratch, std::uint32_t top);
     TaskState Encode(Task& task, Scratch& scratch);
     ConvertStatus PlainRows(Task& task);
@@ -88,7 +90,7 @@ private:
     std::shared_ptr<WorkerPool> m_pool;
     InputFile m_file;
 
-    std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: the tile row, one tile after the other
+    std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: the tile rows held, each one tile after the other
     std::unique_ptr<std::int16_t[]> m_block;   // row blocks: the rows read, one after the other
     std::uint32_t m_blockRows = 0;
     std::unique_ptr<std::int16_t[]> m_plainRow; // the plain path, for pieces a worker could not decode

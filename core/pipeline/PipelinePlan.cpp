@@ -131,12 +131,39 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned
         handles ? std::max(stripSlot, memory.handlePieceInput / stripSlot * stripSlot) : stripSlot;
     std::size_t perThread = encoder;
     if (plan.in.tiled) {
-        // The tiles of a tile row are decoded first, each by a thread holding its decoder and
-        // the tile's bytes; those threads leave before the rows are mapped and encoded.
+        // Any thread may decode a tile, holding its decoder and the tile's bytes, or map and
+        // encode a piece. First the pieces: two in flight for each thread, as large as a
+        // piece of coded input may be; then as many tiles decoded at once as the rest allows,
+        // with a second tile row, decoded while the first is mapped, where it leaves room for
+        // three quarters of a tile row's tiles. Less memory takes fewer and smaller pieces.
         const std::size_t perTile = decoder + std::size_t{plan.in.tileWidth} * plan.in.tileLength * 2;
-        shape.tileWorkers = static_cast<unsigned>(
-            std::clamp<std::size_t>(work / perTile, 1, std::min<std::size_t>(threads, plan.tilesAcross)));
-    } else if (plan.directInput) {
+        const std::size_t tileRow = std::size_t{plan.tilesAcross} * plan.in.tileWidth * plan.in.tileLength * 2;
+        const std::size_t mostTiles = std::min<std::size_t>(threads, plan.tilesAcross);
+        const std::size_t largest = std::max(smallest, memory.codedPieceInput / stripSlot * stripSlot);
+        std::size_t workers = threads, slot = largest, inFlight = 2 * workers;
+        const auto tilesBeside = [&](std::size_t rows) -> std::size_t {
+            const std::size_t held = (rows - 1) * tileRow + workers * encoder + inFlight * slot;
+            return held > work ? 0 : std::min(mostTiles, (work - held) / perTile);
+        };
+        while (tilesBeside(1) == 0) {
+            if (inFlight > workers)
+                inFlight = workers;
+            else if (slot > smallest)
+                slot = smallest;
+            else if (workers > 1)
+                inFlight = --workers;
+            else
+                break;
+        }
+        shape.tileRows = tilesBeside(2) >= std::max<std::size_t>(1, 3 * mostTiles / 4) ? 2 : 1;
+        shape.tileWorkers = static_cast<unsigned>(std::max<std::size_t>(1, tilesBeside(shape.tileRows)));
+        shape.workers = static_cast<unsigned>(workers);
+        shape.rowsPerPiece =
+            static_cast<std::uint32_t>(std::min<std::size_t>(slot / stripSlot * stripRows, plan.out.height));
+        shape.inFlight = static_cast<unsigned>(inFlight);
+        return shape;
+    }
+    if (plan.directInput) {
         perThread += memory.readChunk;
     } else {
         perThread += decoder + 3 * stripRows * width; // a strip decoded, and as read (compressed)

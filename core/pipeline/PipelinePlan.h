@@ -70,7 +70,8 @@ bool PlanRowBlocks(TIFF* output, std::uint32_t width, std::uint32_t height, Pipe
 // job's own.
 struct PipelineShape {
     unsigned workers = 1;     // threads at work on strips, or on the mapping of a tile row
-    unsigned tileWorkers = 1; // threads decoding the tiles of a tile row
+    unsigned tileWorkers = 1; // tiles decoded at once
+    unsigned tileRows = 1;    // tile rows held: with two, the next is decoded while one is mapped
     unsigned inFlight = 1;    // pieces taken and not yet written
     std::uint32_t rowsPerPiece = 1;
 };

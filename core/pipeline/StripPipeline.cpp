@@ -30,7 +30,8 @@ bool Pipeline::Prepare()
     // This thread works on pieces too when the output is compressed (see RunInOrder), and is
     // then one of the pool's processors' worth; otherwise it mostly writes.
     m_shape = ShapePipeline(plan, m_pool->Size() + (m_out.compression == COMPRESSION_NONE ? 1 : 0), m_pool->Size());
-    m_tasks.resize(std::max<std::size_t>(m_shape.inFlight, m_in.tiled ? m_tilesAcross : 0));
+    // Tiles: the pieces in flight, and the tiles of the tile rows being decoded between them.
+    m_tasks.resize(m_shape.inFlight + (m_in.tiled ? std::size_t{m_shape.tileRows} * m_tilesAcross + 1 : 0));
     m_scheduler.reset(new (std::nothrow) InOrderScheduler(
         *m_pool, m_tasks.size(), [] { return std::unique_ptr<PieceScratch>(new (std::nothrow) Scratch); },
         [this] { return m_progress.StopRequested(); }));
@@ -38,7 +39,7 @@ bool Pipeline::Prepare()
         return false;
 
     if (m_in.tiled) {
-        std::size_t count = std::size_t{m_tilesAcross} * m_in.tileWidth * m_in.tileLength;
+        std::size_t count = std::size_t{m_shape.tileRows} * m_tilesAcross * m_in.tileWidth * m_in.tileLength;
         m_tileRow.reset(new (std::nothrow) std::int16_t[count]);
         if (!m_tileRow)
             return false;
@@ -57,7 +58,7 @@ bool Pipeline::Prepare()
 // Runs work on pieces [0, count) and write on each in order (InOrderScheduler), each piece
 // in m_tasks[piece % window].
 ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigned workers, bool anyPiece, Work work,
-                                   Write write)
+                                   Write write, InOrderScheduler::Admit admit)
 {
     ConvertStatus status = m_scheduler->Run(
         count, window, workers, anyPiece, m_scratch,
@@ -65,7 +66,7 @@ ConvertStatus Pipeline::RunInOrder(std::uint32_t count, unsigned window, unsigne
             Task& task = m_tasks[slot];
             task.state = work(piece, task, static_cast<Scratch&>(scratch));
         },
-        [this, &write](std::uint32_t, std::size_t slot) { return write(m_tasks[slot]); });
+        [this, &write](std::uint32_t, std::size_t slot) { return write(m_tasks[slot]); }, std::move(admit));
     for (Task& task : m_tasks)
         task.state = TaskState::Idle;
     m_scratch = Scratch();
