@@ -39,6 +39,7 @@ target_compile_definitions(pardovex_libdeflate PRIVATE _ANSI_SOURCE)
 set_target_properties(pardovex_libdeflate PROPERTIES C_STANDARD 99)
 add_library(Deflate::Deflate ALIAS pardovex_libdeflate)
 set(PARDOVEX_LIBDEFLATE pardovex_libdeflate CACHE STRING "libdeflate, built here" FORCE)
+set(PARDOVEX_LIBDEFLATE_INCLUDE_DIR "${deflate_dir}" CACHE PATH "libdeflate's header, from its source" FORCE)
 
 # libtiff finds libdeflate through these and then takes the target above.
 set(Deflate_INCLUDE_DIR "${deflate_dir}" CACHE PATH "" FORCE)

@@ -9,7 +9,8 @@
 namespace {
 
 // Runs on a thread of its own that the system starts for the event, so it may take locks.
-// Returning FALSE lets the system's handling end the process, as it would have.
+// The process then ends as Ctrl+C ends a console program, with STATUS_CONTROL_C_EXIT: never
+// with a status that a script could take for success.
 BOOL WINAPI RemoveThenEnd(DWORD event)
 {
     switch (event) {
@@ -19,7 +20,7 @@ BOOL WINAPI RemoveThenEnd(DWORD event)
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         PendingOutput::AbandonAll();
-        return FALSE;
+        ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     default:
         return FALSE;
     }
