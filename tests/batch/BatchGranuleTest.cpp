@@ -43,7 +43,7 @@ ProgramRun RunIn(const std::string& folder, std::vector<std::string> args)
     }
     posix_spawn_file_actions_destroy(&actions);
     result.out = ReadFileBytes(outPath);
-    result.err = ReadFileBytes(errPath);
+    result.err = WithoutSanitizerNotes(ReadFileBytes(errPath));
     return result;
 }
 

@@ -40,7 +40,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& s
     }
     posix_spawn_file_actions_destroy(&actions);
     run.out = ReadFileBytes(outPath);
-    run.err = ReadFileBytes(errPath);
+    run.err = WithoutSanitizerNotes(ReadFileBytes(errPath));
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return run;

@@ -209,6 +209,22 @@ TiffContents ReadTiff(const std::string& path)
     return contents;
 }
 
+std::string WithoutSanitizerNotes(const std::string& err)
+{
+    std::string kept;
+    std::string::size_type start = 0;
+    while (start < err.size()) {
+        std::string::size_type end = err.find('\n', start);
+        end = end == std::string::npos ? err.size() : end + 1;
+        const std::string line = err.substr(start, end - start);
+        const std::string::size_type note = line.find("==Unable to get registers from thread ");
+        if (!(line.rfind("==", 0) == 0 && note != std::string::npos && note > 2))
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

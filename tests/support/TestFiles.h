@@ -89,6 +89,11 @@ bool RenameTag(const std::string& path, std::uint16_t from, std::uint16_t to);
 bool SetTagValue(const std::string& path, std::uint16_t tag, std::uint32_t value);
 
 std::string ReadFileBytes(const std::string& path);
+
+// What a program wrote to stderr, less the lines the sanitizers' leak check writes when a
+// thread is still leaving the kernel as it stops the others at exit ("==PID==Unable to get
+// registers from thread TID."): whether one shows depends on timing, and the check goes on.
+std::string WithoutSanitizerNotes(const std::string& err);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Sets the value count of tag in the first directory of a little-endian classic TIFF to 0, as
 // a broken writer leaves it; false when the file has no such entry.
