@@ -11,6 +11,7 @@ inline constexpr char kButtonClass[] = "BUTTON";
 inline constexpr char kEditClass[] = "EDIT";
 inline constexpr char kStaticClass[] = "STATIC";
 inline constexpr char kProgressClass[] = "msctls_progress32";
+inline constexpr char kListBoxClass[] = "LISTBOX";
 
 struct ControlTemplate {
     int id;                  // -1 for controls the script gives no id (IDC_STATIC)

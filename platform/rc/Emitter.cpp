@@ -41,6 +41,8 @@ std::string ClassSymbol(const std::string& windowClass)
         return "kEditClass";
     if (windowClass == "STATIC")
         return "kStaticClass";
+    if (windowClass == "LISTBOX")
+        return "kListBoxClass";
     return "kProgressClass";
 }
 

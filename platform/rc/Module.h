@@ -12,7 +12,7 @@
 
 struct ScriptControl {
     int id = -1;
-    std::string windowClass; // BUTTON, EDIT, STATIC or msctls_progress32
+    std::string windowClass; // BUTTON, EDIT, STATIC, LISTBOX or msctls_progress32
     std::string text;
     int iconId = 0;
     int x = 0, y = 0, cx = 0, cy = 0;

@@ -18,10 +18,11 @@ namespace {
 // Words with a meaning of their own in a script; met where a value belongs, they say that
 // something before them is missing rather than that a name is undefined.
 const char* const kKeywords[] = {
-    "BEGIN",          "END",           "LANGUAGE",  "STRINGTABLE", "DIALOG",   "DIALOGEX",    "ICON",  "VERSIONINFO",
-    "STYLE",          "EXSTYLE",       "CAPTION",   "FONT",        "CONTROL",  "LTEXT",       "CTEXT", "RTEXT",
-    "PUSHBUTTON",     "DEFPUSHBUTTON", "EDITTEXT",  "GROUPBOX",    "BLOCK",    "VALUE",       "NOT",   "FILEVERSION",
-    "PRODUCTVERSION", "FILEFLAGSMASK", "FILEFLAGS", "FILEOS",      "FILETYPE", "FILESUBTYPE",
+    "BEGIN",       "END",      "LANGUAGE",    "STRINGTABLE",   "DIALOG",         "DIALOGEX",      "ICON",
+    "VERSIONINFO", "STYLE",    "EXSTYLE",     "CAPTION",       "FONT",           "CONTROL",       "LTEXT",
+    "CTEXT",       "RTEXT",    "PUSHBUTTON",  "DEFPUSHBUTTON", "EDITTEXT",       "GROUPBOX",      "LISTBOX",
+    "BLOCK",       "VALUE",    "NOT",         "FILEVERSION",   "PRODUCTVERSION", "FILEFLAGSMASK", "FILEFLAGS",
+    "FILEOS",      "FILETYPE", "FILESUBTYPE",
 };
 
 const char* const kMemoryOptions[] = {"DISCARDABLE", "MOVEABLE",   "FIXED",  "PURE",     "IMPURE",
@@ -32,7 +33,7 @@ const char* const kUnsupportedResources[] = {"MENU",         "MENUEX",     "ACCE
                                              "MESSAGETABLE", "DLGINCLUDE", "TEXTINCLUDE",  "MANIFEST"};
 
 const char* const kUnsupportedControls[] = {"CHECKBOX",   "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON", "STATE3",
-                                            "AUTO3STATE", "LISTBOX",      "COMBOBOX",    "SCROLLBAR",       "PUSHBOX"};
+                                            "AUTO3STATE", "COMBOBOX",     "SCROLLBAR",   "PUSHBOX"};
 
 template <std::size_t N> bool OneOf(const Token& token, const char* const (&words)[N])
 {
@@ -61,7 +62,7 @@ bool IdsAreUnique(Diagnostics& diag, const std::vector<Resource>& resources, con
 // The class names the platform layer's dialogs can create, as they are spelled there.
 bool CanonicalWindowClass(const std::string& name, std::string& canonical)
 {
-    for (const char* known : {kButtonClass, kEditClass, kStaticClass, kProgressClass}) {
+    for (const char* known : {kButtonClass, kEditClass, kStaticClass, kProgressClass, kListBoxClass}) {
         if (name.size() == std::strlen(known) && std::equal(name.begin(), name.end(), known, [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
             })) {
@@ -87,6 +88,7 @@ const ControlKind kControlKinds[] = {
     {"DEFPUSHBUTTON", kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
     {"GROUPBOX", kButtonClass, BS_GROUPBOX, true},
     {"EDITTEXT", kEditClass, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+    {"LISTBOX", kListBoxClass, LBS_NOTIFY | WS_BORDER, false},
     {"ICON", kStaticClass, SS_ICON, true},
 };
 
@@ -442,6 +444,8 @@ bool Parser::Control(ScriptDialog& dialog)
         if (!Expect(",", "after the " + name + "'s text"))
             return false;
     }
+    if (kind && !kind->hasText && Peek().kind == TokenKind::String)
+        return m_diag.Error(Peek().where, name + " takes no text: its control id comes first");
     if (!IntValue("control id", -1, 65535, control.id))
         return false;
     if (control.id == 0xFFFF)
@@ -456,7 +460,7 @@ bool Parser::Control(ScriptDialog& dialog)
             !CanonicalWindowClass(cls.text, control.windowClass))
             return m_diag.Error(cls.where, "window class " + Describe(cls) +
                                                " is not one the program's dialogs can create (BUTTON, EDIT, "
-                                               "STATIC, msctls_progress32)");
+                                               "STATIC, LISTBOX, msctls_progress32)");
         if (!Expect(",", "after the window class") || !StyleList(control.style))
             return false;
         if (control.windowClass == kStaticClass && (control.style & SS_TYPEMASK) != SS_ICON)

@@ -126,6 +126,7 @@ std::vector<MalformedCase> MalformedCases()
         {"UnknownControl", kDialogHead + "  BUTTON \"OK\",1,0,0,10,10\nEND\n", 3, "expected a control"},
         {"UnsupportedControl", kDialogHead + "  CHECKBOX \"On\",1,0,0,10,10\nEND\n", 3,
          "CHECKBOX controls are not supported"},
+        {"ListBoxWithText", kDialogHead + "  LISTBOX \"Campos\",1,0,0,10,10\nEND\n", 3, "LISTBOX takes no text"},
         {"UnknownWindowClass", kDialogHead + "  CONTROL \"\",1,\"SysListView32\",0,0,0,10,10\nEND\n", 3,
          "window class \"SysListView32\""},
         {"DuplicateControlId", kDialogHead + "  EDITTEXT 7,0,0,10,10\n  EDITTEXT 7,0,20,10,10\nEND\n", 4,

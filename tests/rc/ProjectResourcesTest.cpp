@@ -112,6 +112,25 @@ TEST(ProjectResources, MainDialogTemplate)
         ExpectControl(dialog.controls[i], expected[i], i);
 }
 
+// The field list: the first tab stop, so that the arrow keys reach it at once; it tells of
+// double clicks and scrolls when the granule has more fields than it shows.
+TEST(ProjectResources, FieldDialogTemplate)
+{
+    const DialogTemplate& dialog = Dialog(IDD_FIELD_DIALOG);
+    EXPECT_STREQ(dialog.caption, "Campo do arquivo HDF-EOS");
+    const DWORD button = kChildVisible | WS_TABSTOP;
+    const ExpectedControl expected[] = {
+        {-1, kStaticClass, "Campo a converter:", 7, 7, 120, 8, kChildVisible | WS_GROUP, WS_TABSTOP, 0, 0},
+        {IDC_FIELD_LIST, kListBoxClass, "", 7, 18, 246, 104,
+         kChildVisible | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0},
+        {IDOK, kButtonClass, "OK", 140, 129, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
+        {IDCANCEL, kButtonClass, "Cancelar", 203, 129, 50, 14, button, 0, BS_TYPEMASK, BS_PUSHBUTTON},
+    };
+    ASSERT_EQ(dialog.controlCount, std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        ExpectControl(dialog.controls[i], expected[i], i);
+}
+
 TEST(ProjectResources, AboutBoxTemplate)
 {
     const DialogTemplate& dialog = Dialog(IDD_ABOUTBOX);

@@ -60,6 +60,23 @@ TEST(ScriptFeatures, ExtendedDialogOptionsAndGenericControls)
     EXPECT_STREQ(c[4].text, "Linha\tcom tab");
 }
 
+TEST(ScriptFeatures, ListBoxesWithDefaultAndGivenStyles)
+{
+    const DialogTemplate* dialog = FindDialogTemplate(IDD_LISTS);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->controlCount, 3u);
+    const ControlTemplate* c = dialog->controls;
+    EXPECT_EQ(c[0].windowClass, kListBoxClass);
+    EXPECT_STREQ(c[0].text, "") << "a list box has no text";
+    EXPECT_EQ(c[0].id, IDC_NAME);
+    EXPECT_EQ(c[0].x, 1);
+    EXPECT_EQ(c[0].cy, 40);
+    EXPECT_EQ(c[0].style, kChildVisible | LBS_NOTIFY | WS_BORDER) << "the default: notifying, framed";
+    EXPECT_EQ(c[1].style, kChildVisible | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP);
+    EXPECT_EQ(c[2].windowClass, kListBoxClass) << "the class name in any case";
+    EXPECT_EQ(c[2].style, kChildVisible | LBS_HASSTRINGS | LBS_NOTIFY);
+}
+
 TEST(ScriptFeatures, StringTableWithOptionsAndEscapes)
 {
     const StringResource* first = FindStringResource(IDS_FIRST);

@@ -9,6 +9,7 @@
 
 #define IDD_PLAIN 200
 #define IDD_EXTENDED 201
+#define IDD_LISTS 202
 #define IDI_SECOND 300
 #define IDS_FIRST 400
 #define IDS_SECOND (IDS_FIRST + 1)
