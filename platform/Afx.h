@@ -6,6 +6,7 @@
 #include "Dialog.h"
 #include "FileDialog.h"
 #include "Icon.h"
+#include "ListBox.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "MessageMap.h"

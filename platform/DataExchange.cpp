@@ -14,3 +14,8 @@ void DDX_Control(CDataExchange* dx, int id, CProgressCtrl& control)
 {
     dx->m_pDlgWnd->AttachProgressControl(id, control);
 }
+
+void DDX_Control(CDataExchange* dx, int id, CListBox& control)
+{
+    dx->m_pDlgWnd->AttachListBox(id, control);
+}

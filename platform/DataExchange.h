@@ -5,6 +5,7 @@
 #include "WinTypes.h"
 
 class CWnd;
+class CListBox;
 class CProgressCtrl;
 
 class CDataExchange {
@@ -19,3 +20,4 @@ public:
 void DDX_Text(CDataExchange* dx, int id, CString& value);
 // Binds control to the dialog's control id on the first exchange.
 void DDX_Control(CDataExchange* dx, int id, CProgressCtrl& control);
+void DDX_Control(CDataExchange* dx, int id, CListBox& control);

@@ -17,6 +17,8 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT CN_COMMAND = 0;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_CHANGE = 0x0300;
+constexpr UINT LBN_SELCHANGE = 1;
+constexpr UINT LBN_DBLCLK = 2;
 
 // System-menu commands.
 constexpr UINT SC_MOVE = 0xF010;
@@ -94,6 +96,8 @@ protected:                                                                      
 
 #define ON_BN_CLICKED(id, memberFunction) ON_CONTROL(BN_CLICKED, id, memberFunction)
 #define ON_EN_CHANGE(id, memberFunction) ON_CONTROL(EN_CHANGE, id, memberFunction)
+#define ON_LBN_SELCHANGE(id, memberFunction) ON_CONTROL(LBN_SELCHANGE, id, memberFunction)
+#define ON_LBN_DBLCLK(id, memberFunction) ON_CONTROL(LBN_DBLCLK, id, memberFunction)
 
 #define ON_WM_SYSCOMMAND()                                                                                             \
     {WM_SYSCOMMAND, 0, 0, [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT&) {                             \

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CMenu;
+class ListBoxView;
 class ProgressView;
 
 // Where WM_PAINT handling draws.
@@ -36,6 +37,8 @@ public:
     virtual void SetControlText(int id, const CString& text) = 0;
     // What shows the progress bar with id; nullptr when id is no progress bar.
     virtual ProgressView* GetProgressView(int id) = 0;
+    // What holds the list box with id; nullptr when id is no list box.
+    virtual ListBoxView* GetListBoxView(int id) = 0;
 
     // The id of the control with the keyboard focus, 0 when none has it.
     virtual int GetFocusId() const = 0;

@@ -1,6 +1,7 @@
 #include "Wnd.h"
 
 #include "DataExchange.h"
+#include "ListBox.h"
 #include "ProgressCtrl.h"
 #include "WindowBackend.h"
 #include "WindowStyles.h"
@@ -184,11 +185,24 @@ void CWnd::AttachProgressControl(int id, CProgressCtrl& control)
     }
 }
 
+void CWnd::AttachListBox(int id, CListBox& control)
+{
+    if (!m_peer || control.View())
+        return;
+    if (ListBoxView* view = m_peer->GetListBoxView(id)) {
+        control.AttachView(view);
+        m_attachedLists.push_back(&control);
+    }
+}
+
 void CWnd::DetachPeer()
 {
     for (CProgressCtrl* control : m_attachedProgress)
         control->AttachView(nullptr);
     m_attachedProgress.clear();
+    for (CListBox* control : m_attachedLists)
+        control->AttachView(nullptr);
+    m_attachedLists.clear();
     m_systemMenu.reset();
     m_peer = nullptr;
 }

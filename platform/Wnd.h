@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDataExchange;
+class CListBox;
 class CProgressCtrl;
 class DialogPeer;
 class PaintSurface;
@@ -89,6 +90,8 @@ public:
 
     // Binds a progress bar to this window's control for the window's lifetime.
     void AttachProgressControl(int id, CProgressCtrl& control);
+    // Binds a list box to this window's control for the window's lifetime.
+    void AttachListBox(int id, CListBox& control);
 
 protected:
     friend class CDataExchange;
@@ -119,6 +122,7 @@ private:
 
     std::unique_ptr<CMenu> m_systemMenu;
     std::vector<CProgressCtrl*> m_attachedProgress;
+    std::vector<CListBox*> m_attachedLists;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
     bool m_lockoutNotifications = false;

@@ -3,6 +3,8 @@
 #include "FltkBackend.h"
 #include "FltkDialog.h"
 
+#include "MessageMap.h"
+
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
@@ -151,4 +153,58 @@ void ProgressBar::ShowProgress(int lower, int upper, int position)
     maximum(static_cast<float>(upper > lower ? upper : lower + 1));
     value(static_cast<float>(position));
     m_backend.RepaintDuringJob();
+}
+
+ListBox::ListBox(FltkDialog& dialog, int x, int y, int w, int h, bool notify)
+    : Fl_Hold_Browser(x, y, w, h), m_dialog(dialog), m_notify(notify)
+{
+    // The strings are shown as they are: no '@' formatting.
+    format_char(0);
+    when(FL_WHEN_CHANGED);
+    callback([](Fl_Widget* source, void*) { static_cast<ListBox*>(source)->Changed(); });
+}
+
+int ListBox::handle(int event)
+{
+    int before = value();
+    int handled = Fl_Hold_Browser::handle(event);
+    // A click below the last string clears FLTK's selection; a list box keeps its own.
+    if (before > 0 && value() == 0 && size() >= before) {
+        select(before);
+        m_notifiedLine = before;
+    }
+    if (event == FL_FOCUS || event == FL_UNFOCUS)
+        m_dialog.FocusChanged();
+    // The second click's release, after any change of selection the clicks made.
+    if (event == FL_RELEASE && Fl::event_clicks() > 0 && m_notify && value() > 0 && Fl::event_inside(this))
+        m_dialog.Notify(m_dialog.IdOf(this), LBN_DBLCLK);
+    return handled;
+}
+
+int ListBox::AddString(const CString& text)
+{
+    add(text.GetString());
+    return size() - 1;
+}
+
+int ListBox::SetCurSel(int index)
+{
+    if (index < -1 || index >= size())
+        return LB_ERR;
+    if (index < 0)
+        deselect();
+    else
+        select(index + 1);
+    m_notifiedLine = value();
+    return index < 0 ? LB_ERR : index;
+}
+
+void ListBox::Changed()
+{
+    if (!m_notify || value() == 0)
+        return;
+    if (value() != m_notifiedLine) {
+        m_notifiedLine = value();
+        m_dialog.Notify(m_dialog.IdOf(this), LBN_SELCHANGE);
+    }
 }

@@ -1,10 +1,12 @@
 // The widgets a dialog template's controls become.
 #pragma once
 
+#include "ListBox.h"
 #include "ProgressCtrl.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Progress.H>
 
@@ -76,4 +78,26 @@ public:
 
 private:
     FltkBackend& m_backend;
+};
+
+// A single-selection list: the arrow keys and a click move the selection, which the user
+// cannot clear; a double click is notified after the click's selection.
+class ListBox final : public Fl_Hold_Browser, public ListBoxView {
+public:
+    ListBox(FltkDialog& dialog, int x, int y, int w, int h, bool notify);
+    int handle(int event) override;
+
+    // ListBoxView
+    int AddString(const CString& text) override;
+    int GetCount() const override { return size(); }
+    int GetCurSel() const override { return value() > 0 ? value() - 1 : LB_ERR; }
+    int SetCurSel(int index) override;
+    CString GetText(int index) const override { return CString(text(index + 1)); }
+
+private:
+    void Changed();
+
+    FltkDialog& m_dialog;
+    bool m_notify;
+    int m_notifiedLine = 0; // the selection the dialog last heard of
 };

@@ -272,6 +272,17 @@ void FltkDialog::BuildControls()
             text.clear();
             m_progressViews[control.id] = bar;
             widget = bar;
+        } else if (IsClass(control, kListBoxClass)) {
+            auto* list = new ListBox(*this, x, y, w, h, (control.style & LBS_NOTIFY) != 0);
+            list->box((control.style & WS_BORDER) ? FL_DOWN_BOX : FL_FLAT_BOX);
+            list->textfont(FL_HELVETICA);
+            list->textsize(m_fontSize);
+            // The system's scroll bar is 17 pixels wide at 96 dots per inch.
+            list->scrollbar_size(m_backend.Scaled(17));
+            list->has_scrollbar((control.style & WS_VSCROLL) ? Fl_Browser_::VERTICAL : 0);
+            text.clear();
+            m_listViews[control.id] = list;
+            widget = list;
         } else if (IsClass(control, kStaticClass) && (control.style & SS_TYPEMASK) == SS_ICON) {
             auto* box = new IconBox(x, y, w, h);
             if (std::unique_ptr<Fl_RGB_Image> image = MakeIconImage(AfxLoadIconResource(control.iconId), IconScale())) {
@@ -409,6 +420,12 @@ ProgressView* FltkDialog::GetProgressView(int id)
 {
     auto found = m_progressViews.find(id);
     return found == m_progressViews.end() ? nullptr : found->second;
+}
+
+ListBoxView* FltkDialog::GetListBoxView(int id)
+{
+    auto found = m_listViews.find(id);
+    return found == m_listViews.end() ? nullptr : found->second;
 }
 
 int FltkDialog::IdOf(const Fl_Widget* widget) const

@@ -29,6 +29,7 @@ public:
     CString GetControlText(int id) const override;
     void SetControlText(int id, const CString& text) override;
     ProgressView* GetProgressView(int id) override;
+    ListBoxView* GetListBoxView(int id) override;
     int GetFocusId() const override;
     void SetFocusId(int id) override;
     void SetIcon(HICON icon, bool big) override;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<DialogWindow> m_window;
     std::vector<Control> m_controls;
     std::map<int, ProgressView*> m_progressViews; // owned by their widgets
+    std::map<int, ListBoxView*> m_listViews;      // owned by their widgets
     std::vector<std::unique_ptr<Fl_RGB_Image>> m_images;
     std::unique_ptr<PaintTarget> m_surface;
     int m_pendingFocus = 0;

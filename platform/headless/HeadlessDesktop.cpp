@@ -6,6 +6,7 @@
 #include "../Resources.h"
 #include "../WindowStyles.h"
 
+#include <algorithm>
 #include <cstring>
 
 class HeadlessDialog::RecordingSurface final : public PaintSurface {
@@ -15,6 +16,31 @@ public:
     PaintRecord record;
 };
 
+// The strings and the selection, as the system's single-selection list box keeps them.
+class HeadlessDialog::ListBox final : public ListBoxView {
+public:
+    explicit ListBox(bool notify) : notify(notify) {}
+    int AddString(const CString& text) override
+    {
+        items.push_back(text);
+        return static_cast<int>(items.size()) - 1;
+    }
+    int GetCount() const override { return static_cast<int>(items.size()); }
+    int GetCurSel() const override { return selection; }
+    int SetCurSel(int index) override
+    {
+        if (index < -1 || index >= GetCount())
+            return LB_ERR;
+        selection = index < 0 ? LB_ERR : index;
+        return index < 0 ? LB_ERR : index;
+    }
+    CString GetText(int index) const override { return items[static_cast<std::size_t>(index)]; }
+
+    std::vector<CString> items;
+    int selection = LB_ERR;
+    bool notify;
+};
+
 HeadlessDialog::HeadlessDialog(HeadlessDesktop& desktop, CDialog& dialog, const DialogTemplate& dialogTemplate)
     : m_desktop(desktop), m_dialog(dialog), m_template(dialogTemplate), m_surface(std::make_unique<RecordingSurface>())
 {
@@ -22,6 +48,8 @@ HeadlessDialog::HeadlessDialog(HeadlessDesktop& desktop, CDialog& dialog, const 
         const ControlTemplate& control = m_template.controls[i];
         if (std::strcmp(control.windowClass, kProgressClass) == 0)
             m_progress[control.id] = std::make_unique<RecordingProgressView>();
+        else if (std::strcmp(control.windowClass, kListBoxClass) == 0)
+            m_lists[control.id] = std::make_unique<ListBox>((control.style & LBS_NOTIFY) != 0);
         else if (std::strcmp(control.windowClass, kEditClass) == 0 ||
                  std::strcmp(control.windowClass, kStaticClass) == 0 ||
                  std::strcmp(control.windowClass, kButtonClass) == 0)
@@ -99,6 +127,56 @@ void HeadlessDialog::Key(DialogKey key)
         m_dialog.HandleDialogKey(key);
 }
 
+void HeadlessDialog::NotifyList(int id, UINT code)
+{
+    if (m_lists[id]->notify)
+        m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0);
+}
+
+void HeadlessDialog::ArrowKey(int id, int direction)
+{
+    auto found = m_lists.find(id);
+    if (!IsOpen() || found == m_lists.end())
+        return;
+    m_focus = id;
+    ListBox& list = *found->second;
+    if (list.items.empty())
+        return;
+    // From no selection, either arrow selects the first string.
+    int next = list.selection == LB_ERR ? 0 : list.selection + direction;
+    next = std::clamp(next, 0, list.GetCount() - 1);
+    if (next == list.selection)
+        return;
+    list.selection = next;
+    NotifyList(id, LBN_SELCHANGE);
+}
+
+void HeadlessDialog::DoubleClick(int id, int index)
+{
+    auto found = m_lists.find(id);
+    if (!IsOpen() || found == m_lists.end() || index < 0 || index >= found->second->GetCount())
+        return;
+    m_focus = id;
+    if (found->second->selection != index) {
+        found->second->selection = index;
+        NotifyList(id, LBN_SELCHANGE);
+    }
+    if (IsOpen())
+        NotifyList(id, LBN_DBLCLK);
+}
+
+std::vector<CString> HeadlessDialog::ListItems(int id) const
+{
+    auto found = m_lists.find(id);
+    return found == m_lists.end() ? std::vector<CString>() : found->second->items;
+}
+
+int HeadlessDialog::ListSelection(int id) const
+{
+    auto found = m_lists.find(id);
+    return found == m_lists.end() ? LB_ERR : found->second->selection;
+}
+
 void HeadlessDialog::RightClickBackground()
 {
     if (IsOpen())
@@ -154,7 +232,8 @@ std::vector<CString> HeadlessDialog::Texts() const
     std::vector<CString> texts;
     for (std::size_t i = 0; i < m_template.controlCount; ++i) {
         const ControlTemplate& control = m_template.controls[i];
-        if (control.iconId != 0 || std::strcmp(control.windowClass, kProgressClass) == 0)
+        if (control.iconId != 0 || std::strcmp(control.windowClass, kProgressClass) == 0 ||
+            std::strcmp(control.windowClass, kListBoxClass) == 0)
             continue;
         if (control.id == -1)
             texts.emplace_back(control.text ? control.text : "");
@@ -184,6 +263,12 @@ ProgressView* HeadlessDialog::GetProgressView(int id)
 {
     auto found = m_progress.find(id);
     return found == m_progress.end() ? nullptr : found->second.get();
+}
+
+ListBoxView* HeadlessDialog::GetListBoxView(int id)
+{
+    auto found = m_lists.find(id);
+    return found == m_lists.end() ? nullptr : found->second.get();
 }
 
 void HeadlessDialog::GetClientSize(int& width, int& height) const

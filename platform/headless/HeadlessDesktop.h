@@ -6,6 +6,7 @@
 #include "HeadlessBackend.h"
 
 #include "../Dialog.h"
+#include "../ListBox.h"
 #include "../Menu.h"
 #include "../WindowBackend.h"
 
@@ -42,13 +43,18 @@ public:
     // Deletes the last count characters, one change notification each.
     void Backspace(int id, int count = 1);
     void Key(DialogKey key);
+    // The down (+1) or up (-1) arrow in list box id: the focus goes to it and the selection
+    // moves to the next or previous string, notified when it changed.
+    void ArrowKey(int id, int direction);
+    // A double click on the string at index of list box id: selected, then notified.
+    void DoubleClick(int id, int index);
     void RightClickBackground();
     void CloseBox();
     void SetIconic(bool iconic) { m_iconic = iconic; }
 
     // What the user sees.
     CString Text(int id) const { return GetControlText(id); }
-    // The texts of every control but icons and bars, in template order; controls without
+    // The texts of every control but icons, bars and lists, in template order; controls without
     // an id show their template's text.
     std::vector<CString> Texts() const;
     int Focus() const { return m_focus; }
@@ -56,6 +62,9 @@ public:
     int TemplateId() const;
     CString Caption() const;
     const RecordingProgressView& Progress(int id) const;
+    // The strings of list box id, in order, and the index of the one selected (LB_ERR: none).
+    std::vector<CString> ListItems(int id) const;
+    int ListSelection(int id) const;
     HICON Icon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
     CDialog& Dialog() { return m_dialog; }
     // Sends WM_PAINT and returns what the dialog drew.
@@ -69,6 +78,7 @@ public:
     CString GetControlText(int id) const override;
     void SetControlText(int id, const CString& text) override;
     ProgressView* GetProgressView(int id) override;
+    ListBoxView* GetListBoxView(int id) override;
     int GetFocusId() const override { return m_focus; }
     void SetFocusId(int id) override { m_focus = id; }
     void SetIcon(HICON icon, bool big) override { (big ? m_bigIcon : m_smallIcon) = icon; }
@@ -80,14 +90,17 @@ public:
 
 private:
     class RecordingSurface;
+    class ListBox;
     bool IsEdit(int id) const;
     void NotifyChange(int id);
+    void NotifyList(int id, UINT code);
 
     HeadlessDesktop& m_desktop;
     CDialog& m_dialog;
     const DialogTemplate& m_template;
     std::map<int, CString> m_texts;
     std::map<int, std::unique_ptr<RecordingProgressView>> m_progress;
+    std::map<int, std::unique_ptr<ListBox>> m_lists;
     std::unique_ptr<RecordingSurface> m_surface;
     int m_focus = 0;
     bool m_running = false;

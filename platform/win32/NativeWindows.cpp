@@ -139,6 +139,39 @@ std::intptr_t SendToControl(Window window, int id, unsigned message, std::uintpt
     return SendDlgItemMessageW(H(window), id, message, wParam, lParam);
 }
 
+int ListAddString(Window window, int id, const std::string& text)
+{
+    return static_cast<int>(
+        SendDlgItemMessageW(H(window), id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOfText(text).c_str())));
+}
+
+int ListCount(Window window, int id)
+{
+    return static_cast<int>(SendDlgItemMessageW(H(window), id, LB_GETCOUNT, 0, 0));
+}
+
+int ListSelection(Window window, int id)
+{
+    return static_cast<int>(SendDlgItemMessageW(H(window), id, LB_GETCURSEL, 0, 0));
+}
+
+int ListSelect(Window window, int id, int index)
+{
+    return static_cast<int>(SendDlgItemMessageW(H(window), id, LB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+
+std::string ListText(Window window, int id, int index)
+{
+    LRESULT length = SendDlgItemMessageW(H(window), id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR)
+        return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    LRESULT copied = SendDlgItemMessageW(H(window), id, LB_GETTEXT, static_cast<WPARAM>(index),
+                                         reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
+    return TextOfWide(text);
+}
+
 bool IsControl(Window window, int id)
 {
     return GetDlgItem(H(window), id) != nullptr;

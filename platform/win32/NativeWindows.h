@@ -36,6 +36,12 @@ std::string ControlText(Window window, int id);
 void SetControlText(Window window, int id, const std::string& text);
 std::intptr_t SendToControl(Window window, int id, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 bool IsControl(Window window, int id);
+// The system's list box id, through its LB_ messages; indexes from 0, -1 for LB_ERR.
+int ListAddString(Window window, int id, const std::string& text);
+int ListCount(Window window, int id);
+int ListSelection(Window window, int id);
+int ListSelect(Window window, int id, int index);
+std::string ListText(Window window, int id, int index);
 int FocusId(Window window);
 void SetFocusId(Window window, int id);
 bool IsIconic(Window window);

@@ -1,6 +1,7 @@
 #include "Win32Backend.h"
 
 #include "Dialog.h"
+#include "ListBox.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "NativeWindows.h"
@@ -38,6 +39,21 @@ public:
         native::SendToControl(m_window, m_id, message, wParam, lParam);
     }
     void ShowProgress(int, int, int) override {}
+
+private:
+    native::Window m_window;
+    int m_id;
+};
+
+// The system's list box holds the strings and the selection; the box only asks it.
+class NativeListBox final : public ListBoxView {
+public:
+    NativeListBox(native::Window window, int id) : m_window(window), m_id(id) {}
+    int AddString(const CString& text) override { return native::ListAddString(m_window, m_id, text.Str()); }
+    int GetCount() const override { return native::ListCount(m_window, m_id); }
+    int GetCurSel() const override { return native::ListSelection(m_window, m_id); }
+    int SetCurSel(int index) override { return native::ListSelect(m_window, m_id, index); }
+    CString GetText(int index) const override { return CString(native::ListText(m_window, m_id, index)); }
 
 private:
     native::Window m_window;
@@ -85,6 +101,17 @@ public:
             const ControlTemplate& control = m_template.controls[i];
             if (control.id == id && std::strcmp(control.windowClass, kProgressClass) == 0) {
                 auto [entry, added] = m_progress.try_emplace(id, m_window, id);
+                return &entry->second;
+            }
+        }
+        return nullptr;
+    }
+    ListBoxView* GetListBoxView(int id) override
+    {
+        for (std::size_t i = 0; i < m_template.controlCount; ++i) {
+            const ControlTemplate& control = m_template.controls[i];
+            if (control.id == id && std::strcmp(control.windowClass, kListBoxClass) == 0) {
+                auto [entry, added] = m_lists.try_emplace(id, m_window, id);
                 return &entry->second;
             }
         }
@@ -139,6 +166,7 @@ private:
     bool m_ended = false;
     bool m_menuAdded = false;
     std::map<int, NativeProgress> m_progress;
+    std::map<int, NativeListBox> m_lists;
 };
 
 native::Window TopWindow()
