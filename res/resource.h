@@ -15,7 +15,6 @@
 #define IDC_OUTPUT_PATH 105
 #define IDC_PROGRESS_GROUP 1007
 #define IDC_PROGRESS 1013
-#define IDC_FIELD_NAME 1020
 #define IDC_FIELD_LIST 1021
 
 // System-menu commands keep their low four bits clear.

@@ -159,12 +159,12 @@ void CRescaleDlg::ChooseField()
     CFieldDlg dlg(this);
     for (const GranuleGrid& grid : grids)
         for (const GranuleField& field : grid.fields)
-            if (field.convertible) {
-                if (dlg.m_strField.IsEmpty())
-                    dlg.m_strField = field.selector.c_str();
-                dlg.m_strList += (field.selector + "\n").c_str();
-            }
-    if (dlg.m_strField.IsEmpty() || dlg.DoModal() != IDOK)
+            if (field.convertible)
+                dlg.m_fields.emplace_back(field.selector.c_str());
+    if (dlg.m_fields.empty())
+        return;
+    dlg.m_strField = dlg.m_fields.front();
+    if (dlg.DoModal() != IDOK)
         return;
     m_strField = dlg.m_strField;
     m_strFieldFor = m_strIn;

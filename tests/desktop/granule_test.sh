@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts Pardovex under Xvfb with openbox and converts two fields of a granule chosen with
-# the input chooser: the field dialog opens over the main window, Enter takes the first
-# field it proposes, and a name typed over it takes another; each output is named after the
-# granule and the field, beside the granule. Keeps the screenshots.
+# the input chooser: the field dialog opens over the main window with the first field of its
+# list selected, which Enter takes; the down arrow and Enter take the next one. Each output is
+# named after the granule and the field, beside the granule. Keeps the screenshots.
 # Usage: granule_test.sh PARDOVEX PARDOVEX_MAKE_GRANULE_SEEDS WORK_FOLDER
 set -euo pipefail
 
@@ -53,8 +53,8 @@ wait_output() { # path: a complete 8-bit TIFF of the granule's 12 x 9 grid appea
 }
 
 # From "Converter", two Tabs reach "Arquivo de entrada": the chooser takes the granule's
-# path, and the field dialog opens; typed is typed over the field proposed, if any.
-choose_field() { # screenshot name, typed field (or "")
+# path, and the field dialog opens with the list focused; the down arrow goes down the list.
+choose_field() { # screenshot name, how many times to press the down arrow
     xdotool key --delay 100 Tab Tab Return
     wait_window "^Abrir$" 15 || fail "o seletor de arquivos não abriu"
     wait_ready "$app" "$(window_id "^Abrir$")" || fail "o seletor não recebeu o foco"
@@ -66,10 +66,10 @@ choose_field() { # screenshot name, typed field (or "")
     local fields
     fields=$(window_id "Campo do arquivo HDF-EOS")
     wait_ready "$app" "$fields" || fail "o diálogo do campo não recebeu o foco"
-    if [[ -n $2 ]]; then
-        xdotool key ctrl+a
-        xdotool type --delay 30 "$2"
-    fi
+    local presses
+    for ((presses = 0; presses < $2; ++presses)); do
+        xdotool key Down
+    done
     import -window root "$work/$1.png"
     xdotool key Return
     wait_no_window "Campo do arquivo HDF-EOS" 15 || fail "Enter não fechou o diálogo do campo"
@@ -83,13 +83,13 @@ wait_window "Converter MODIS Geotiff16" 30 || fail "a janela principal não abri
 window=$(window_id "Converter MODIS Geotiff16")
 wait_ready "$app" "$window" || fail "a janela principal não recebeu o foco"
 
-# The first field, as proposed; then "Converter", two back from "Arquivo de entrada".
-choose_field field_first ""
+# The first field, as selected; then "Converter", two back from "Arquivo de entrada".
+choose_field field_first 0
 xdotool key --delay 100 shift+Tab shift+Tab Return
 wait_output "$work/MOD13Q1.A2011081.h12v10.006.250m_16_days_NDVI.tif"
 
-# Another field typed over the one proposed. The focus is back on "Converter".
-choose_field field_typed "250m 16 days VI Quality"
+# The next field in the list. The focus is back on "Converter".
+choose_field field_next 1
 xdotool key --delay 100 shift+Tab shift+Tab Return
 wait_output "$work/MOD13Q1.A2011081.h12v10.006.250m_16_days_VI_Quality.tif"
 import -frame -window "$window" "$work/Pardovex.png"

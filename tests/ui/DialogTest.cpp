@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -139,8 +140,9 @@ TEST_P(ChooserTest, OkStoresThePathAndWritesBothBoxes)
     }
 }
 
-// A granule chosen as the input: its convertible fields listed, the first proposed, and the
-// output named after the granule and the field chosen, which the conversion then takes.
+// A granule chosen as the input: its convertible fields listed, the first selected, and the
+// output named after the granule and the field picked with the keyboard, which the
+// conversion then takes.
 TEST_F(DialogTest, GranuleInputAsksForItsField)
 {
     TestGranule granule = VegetationGranule(8, 5);
@@ -154,11 +156,15 @@ TEST_F(DialogTest, GranuleInputAsksForItsField)
     const std::string output = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.250m_16_days_VI_Quality.tif";
     RunMain([&](HeadlessDialog& dialog) {
         m_desktop.QueueDialogDriver([](HeadlessDialog& fields) {
-            EXPECT_EQ(fields.Text(IDC_FIELD_NAME), "250m 16 days NDVI");
-            EXPECT_EQ(fields.Text(IDC_FIELD_LIST), "250m 16 days NDVI\n250m 16 days VI Quality\n");
-            fields.Backspace(IDC_FIELD_NAME, 4);
-            fields.Type(IDC_FIELD_NAME, "VI Quality");
-            fields.Click(IDOK);
+            EXPECT_EQ(fields.ListItems(IDC_FIELD_LIST),
+                      (std::vector<CString>{"250m 16 days NDVI", "250m 16 days VI Quality"}));
+            EXPECT_EQ(fields.ListSelection(IDC_FIELD_LIST), 0);
+            EXPECT_EQ(fields.Focus(), IDC_FIELD_LIST);
+            fields.ArrowKey(IDC_FIELD_LIST, +1);
+            fields.ArrowKey(IDC_FIELD_LIST, +1); // the last stays selected
+            EXPECT_EQ(fields.ListSelection(IDC_FIELD_LIST), 1);
+            fields.Key(DialogKey::Enter);
+            EXPECT_FALSE(fields.IsOpen());
         });
         dialog.Click(IDC_INPUT_BROWSE);
         EXPECT_EQ(Main(dialog).m_strIn, input.c_str());
@@ -195,6 +201,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A chooser without a buffer of its own (FLTK's) returns a path of any length; the system
 // refuses what it cannot open when the job opens it.
+// What the field dialog leaves in the main dialog, however it is closed: OK and a double
+// click take the field selected, Cancel and Esc change nothing.
+TEST_F(DialogTest, TheFieldDialogTakesTheSelectionOrNothing)
+{
+    const std::string input = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.hdf";
+    ASSERT_TRUE(WriteTestGranule(input, VegetationGranule(4, 3)));
+    const std::string prefix = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.";
+    struct Case {
+        const char* name;
+        std::function<void(HeadlessDialog&)> drive;
+        const char* field;  // in the main dialog afterwards
+        std::string output; // the output box afterwards
+    };
+    const Case cases[] = {
+        {"OK on the first", [](HeadlessDialog& d) { d.Click(IDOK); }, "250m 16 days NDVI",
+         prefix + "250m_16_days_NDVI.tif"},
+        {"down, up and Enter",
+         [](HeadlessDialog& d) {
+             d.ArrowKey(IDC_FIELD_LIST, +1);
+             d.ArrowKey(IDC_FIELD_LIST, -1);
+             d.ArrowKey(IDC_FIELD_LIST, -1);
+             d.Key(DialogKey::Enter);
+         },
+         "250m 16 days NDVI", prefix + "250m_16_days_NDVI.tif"},
+        {"double click", [](HeadlessDialog& d) { d.DoubleClick(IDC_FIELD_LIST, 1); }, "250m 16 days VI Quality",
+         prefix + "250m_16_days_VI_Quality.tif"},
+        {"Cancel after a move",
+         [](HeadlessDialog& d) {
+             d.ArrowKey(IDC_FIELD_LIST, +1);
+             d.Click(IDCANCEL);
+         },
+         "", "previous.tif"},
+        {"Esc", [](HeadlessDialog& d) { d.Key(DialogKey::Escape); }, "", "previous.tif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_desktop.QueueFileChoice(CString(input.c_str()));
+        RunMain([&](HeadlessDialog& dialog) {
+            dialog.Type(IDC_OUTPUT_PATH, "previous.tif");
+            bool ended = false;
+            m_desktop.QueueDialogDriver([&](HeadlessDialog& fields) {
+                c.drive(fields);
+                ended = !fields.IsOpen();
+            });
+            dialog.Click(IDC_INPUT_BROWSE);
+            EXPECT_TRUE(ended) << "the dialog closed itself";
+            EXPECT_EQ(Main(dialog).m_strField, c.field);
+            EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), c.output.c_str());
+            dialog.Click(IDCANCEL);
+        });
+    }
+}
+
 TEST_F(DialogTest, AChooserWithoutABufferReturnsLongPaths)
 {
     class UnboundedDesktop final : public HeadlessDesktop {
