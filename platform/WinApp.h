@@ -29,9 +29,6 @@ public:
     LPCTSTR m_pszExeName; // the executable's file name without folder and extension
 
 protected:
-    // Controls here always have the three-dimensional look: nothing to switch on.
-    BOOL Enable3dControlsStatic() { return TRUE; }
-
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -41,8 +38,6 @@ private:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// The dialogs hold no embedded controls of other programs: nothing to prepare.
-inline void AfxEnableControlContainer() {}
 
 // Shows the wait cursor over the program's windows for its lifetime, around work that keeps
 // the dialog's thread busy.

@@ -80,6 +80,9 @@ struct FileChooserRequest {
     CString defaultExtension;
     CString initialName;
     CString initialFolder; // a full path
+    // The OFN_ flags, as the Windows chooser takes them. The FLTK chooser has nothing they
+    // change: it shows no read-only box (OFN_HIDEREADONLY), and only a save chooser asks
+    // before a file is replaced (OFN_OVERWRITEPROMPT), as on Windows.
     DWORD flags = 0;
     DialogPeer* owner = nullptr;
 };

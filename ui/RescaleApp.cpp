@@ -20,8 +20,6 @@ BOOL CRescaleApp::InitInstance()
 {
     // Killed during a conversion, the program removes its temporary file first.
     RemoveTemporaryFilesOnSignals();
-    AfxEnableControlContainer();
-    Enable3dControlsStatic();
 
     CRescaleDlg dlg;
     m_pMainWnd = &dlg;

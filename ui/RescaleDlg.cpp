@@ -64,8 +64,7 @@ BOOL CRescaleDlg::OnInitDialog()
 void CRescaleDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
-        CAboutDlg dlgAbout;
-        dlgAbout.DoModal();
+        OnAbout();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -138,7 +137,7 @@ void CRescaleDlg::OnChangeOutputPath()
 // Called when "Sobre" is pressed.
 void CRescaleDlg::OnAbout()
 {
-    CDialog dlgAbout(IDD_ABOUTBOX);
+    CAboutDlg dlgAbout;
     dlgAbout.DoModal();
 }
 
