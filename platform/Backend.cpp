@@ -39,13 +39,6 @@ std::size_t PlatformBackend::ChooserPathBuffer() const
     return kFileDialogPathBuffer;
 }
 
-void PlatformBackend::ShowHelp(const CString& helpFilePath, UINT, DWORD_PTR)
-{
-    std::string name = helpFilePath.Str().substr(helpFilePath.Str().find_last_of('/') + 1);
-    CString text = CString("Não foi possível encontrar o arquivo de ajuda ") + CString(name) + ".";
-    ShowMessageBox(AfxGetAppTitle(), text, MB_OK | MB_ICONEXCLAMATION);
-}
-
 void SetPlatformBackend(PlatformBackend* backend)
 {
     g_backend.store(backend);

@@ -32,10 +32,6 @@ public:
     // longer path fails the chooser like a cancel. 0: any path the system takes.
     virtual std::size_t ChooserPathBuffer() const;
 
-    // The system's help viewer for a help file that no system here provides: it tells
-    // the user that the file cannot be found.
-    virtual void ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data);
-
     // The wait cursor over the program's windows from the first Begin to the last End.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}

@@ -186,7 +186,7 @@ void CDialog::HandleDialogKey(DialogKey key)
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         break;
     case DialogKey::Help:
-        SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, CN_COMMAND), 0);
+        // The program has no help: F1 does nothing.
         break;
     case DialogKey::SystemMenu:
         ShowSystemMenu(false);

@@ -18,15 +18,7 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp()
 {
     g_application = this;
-    CString exePath = AfxGetExecutablePath();
     m_exeName = AfxGetAppTitle();
-    // The help file sits beside the executable and shares its name.
-    std::string helpPath = exePath.Str();
-    std::string::size_type slash = helpPath.find_last_of('/');
-    std::string::size_type dot = helpPath.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
-        helpPath.erase(dot);
-    m_helpFilePath = CString(helpPath + ".HLP");
     m_pszExeName = m_exeName.GetString();
 }
 
@@ -49,17 +41,6 @@ int CWinApp::ExitInstance()
 HICON CWinApp::LoadIcon(UINT id) const
 {
     return AfxLoadIconResource(id);
-}
-
-void CWinApp::WinHelp(DWORD_PTR data, UINT command)
-{
-    GetPlatformBackend().ShowHelp(m_helpFilePath, command, data);
-}
-
-void CWinApp::OnHelp()
-{
-    CDialog* active = AfxGetActiveDialog();
-    WinHelp(HID_BASE_RESOURCE + (active ? active->m_nIDHelp : 0), HELP_CONTEXT);
 }
 
 CWinApp* AfxGetApp()

@@ -20,10 +20,6 @@ public:
     virtual int ExitInstance();
 
     HICON LoadIcon(UINT id) const;
-    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
-
-    // Asks the help viewer for the topic of the dialog that is running.
-    afx_msg void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;
     LPCTSTR m_pszExeName; // the executable's file name without folder and extension
@@ -33,7 +29,6 @@ protected:
 
 private:
     CString m_exeName;
-    CString m_helpFilePath;
 };
 
 CWinApp* AfxGetApp();

@@ -5,7 +5,6 @@
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 // clang-format on
 

@@ -73,3 +73,20 @@ ConvertStatus Pipeline::PlainRows(Task& task)
     }
     return ConvertStatus::Ok;
 }
+
+// The rows [top, top + rows), held in memory, mapped (by map) and encoded in pieces by the
+// workers and written in order.
+ConvertStatus Pipeline::MapInOrder(std::uint32_t top, std::uint32_t rows,
+                                   const std::function<TaskState(Task&, Scratch&)>& map)
+{
+    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
+    return RunInOrder(
+        static_cast<std::uint32_t>(PiecesFor(rows, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+        m_out.compression != COMPRESSION_NONE,
+        [&map, top, rowsPerPiece, rows](std::uint32_t piece, Task& task, Scratch& scratch) {
+            task.firstRow = top + piece * rowsPerPiece;
+            task.rows = std::min(rowsPerPiece, rows - piece * rowsPerPiece);
+            return map(task, scratch);
+        },
+        [this](Task& task) { return FinishMapped(task); });
+}

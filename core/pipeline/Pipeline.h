@@ -71,6 +71,8 @@ private:
     static ConvertStatus StatusOf(TaskState state);
     ConvertStatus Finish(Task& task, std::size_t firstStrip);
     ConvertStatus FinishMapped(Task& task);
+    ConvertStatus MapInOrder(std::uint32_t top, std::uint32_t rows,
+                             const std::function<TaskState(Task&, Scratch&)>& map);
     void Steps(std::uint32_t rows);
 
     InputRaster& m_raster;

@@ -20,22 +20,14 @@ Pipeline::TaskState Pipeline::MapBlockRows(Task& task, Scratch& scratch, std::ui
 // then mapped, encoded and written in order like strips.
 ConvertStatus Pipeline::RunRowBlocks()
 {
-    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
     for (std::uint32_t top = 0; top < m_height; top += m_blockRows) {
         if (m_progress.StopRequested())
             return ConvertStatus::Stopped;
         const std::uint32_t rowsHere = std::min(m_blockRows, m_height - top);
         if (!m_raster.ReadRows(top, rowsHere, m_block.get()))
             return m_raster.ReadFailure();
-        ConvertStatus status = RunInOrder(
-            static_cast<std::uint32_t>(PiecesFor(rowsHere, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
-            m_out.compression != COMPRESSION_NONE,
-            [this, top, rowsPerPiece, rowsHere](std::uint32_t piece, Task& task, Scratch& scratch) {
-                task.firstRow = top + piece * rowsPerPiece;
-                task.rows = std::min(rowsPerPiece, rowsHere - piece * rowsPerPiece);
-                return MapBlockRows(task, scratch, top);
-            },
-            [this](Task& task) { return FinishMapped(task); });
+        ConvertStatus status = MapInOrder(
+            top, rowsHere, [this, top](Task& task, Scratch& scratch) { return MapBlockRows(task, scratch, top); });
         if (status != ConvertStatus::Ok)
             return status;
     }

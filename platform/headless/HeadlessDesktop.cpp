@@ -325,12 +325,6 @@ bool HeadlessDesktop::RunFileChooser(const FileChooserRequest& request, CString&
     return true;
 }
 
-void HeadlessDesktop::ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data)
-{
-    m_helpRequests.push_back({helpFilePath, command, data});
-    HeadlessBackend::ShowHelp(helpFilePath, command, data);
-}
-
 UINT HeadlessDesktop::NextMenuChoice(const CMenu& menu, bool atPointer)
 {
     m_menus.push_back({menu.Items(), atPointer});

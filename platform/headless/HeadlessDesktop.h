@@ -121,12 +121,6 @@ struct DialogRecord {
     bool endedByDriver;       // false: the driver left it open and the desktop cancelled it
 };
 
-struct HelpRecord {
-    CString helpFilePath;
-    UINT command;
-    DWORD_PTR data;
-};
-
 struct MenuRecord {
     std::vector<MenuItem> items;
     bool atPointer;
@@ -147,13 +141,11 @@ public:
 
     std::vector<DialogRecord> Dialogs() const { return m_dialogs; }
     std::vector<FileChooserRequest> FileChoosers() const { return m_fileChoosers; }
-    std::vector<HelpRecord> HelpRequests() const { return m_helpRequests; }
     std::vector<MenuRecord> MenusShown() const { return m_menus; }
 
     // PlatformBackend
     std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
     bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
-    void ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data) override;
 
 private:
     friend class HeadlessDialog;
@@ -168,6 +160,5 @@ private:
     std::deque<UINT> m_menuChoices;
     std::vector<DialogRecord> m_dialogs;
     std::vector<FileChooserRequest> m_fileChoosers;
-    std::vector<HelpRecord> m_helpRequests;
     std::vector<MenuRecord> m_menus;
 };

@@ -308,11 +308,6 @@ bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path)
     return true;
 }
 
-void ShowHelp(Window owner, const std::string& helpFile, unsigned command, std::uintptr_t data)
-{
-    WinHelpW(H(owner), WideOfText(helpFile).c_str(), command, data);
-}
-
 void BeginWaitCursor()
 {
     if (g_waitDepth++ == 0)

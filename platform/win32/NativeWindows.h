@@ -70,8 +70,6 @@ struct OpenFileRequest {
 // GetOpenFileNameW; false when cancelled or when the chosen path does not fit the buffer.
 bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path);
 
-void ShowHelp(Window owner, const std::string& helpFile, unsigned command, std::uintptr_t data);
-
 void BeginWaitCursor();
 void EndWaitCursor();
 

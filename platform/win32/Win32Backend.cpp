@@ -210,11 +210,6 @@ bool Win32Backend::RunFileChooser(const FileChooserRequest& request, CString& pa
     return true;
 }
 
-void Win32Backend::ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data)
-{
-    native::ShowHelp(TopWindow(), helpFilePath.Str(), command, data);
-}
-
 void Win32Backend::BeginWaitCursor()
 {
     native::BeginWaitCursor();

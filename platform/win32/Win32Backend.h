@@ -12,7 +12,6 @@ public:
     bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
     // The chooser's own buffer: MAX_PATH characters, the terminating one included.
     std::size_t ChooserPathBuffer() const override { return 260; }
-    void ShowHelp(const CString& helpFilePath, UINT command, DWORD_PTR data) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     bool CloseRequestedWhileBusy() override;

@@ -785,7 +785,8 @@ INSTANTIATE_TEST_SUITE_P(About, AboutTest,
                                            AboutCase{"SystemMenuThenCloseBox", true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DialogTest, F1ReportsTheMissingHelpFileAndLeavesTheDialogAsItWas)
+// The program has no help file: F1 shows nothing and leaves both dialogs as they were.
+TEST_F(DialogTest, F1DoesNothing)
 {
     m_desktop.QueueDialogDriver([](HeadlessDialog& main) {
         main.Type(IDC_OUTPUT_PATH, "saida");
@@ -800,20 +801,7 @@ TEST_F(DialogTest, F1ReportsTheMissingHelpFileAndLeavesTheDialogAsItWas)
     });
     CRescaleDlg dlg;
     dlg.DoModal();
-
-    auto requests = m_desktop.HelpRequests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].command, HELP_CONTEXT);
-    EXPECT_EQ(requests[0].data, HID_BASE_RESOURCE + IDD_RESCALE_DIALOG);
-    EXPECT_EQ(requests[1].data, HID_BASE_RESOURCE + IDD_ABOUTBOX);
-    std::string helpName = AfxGetAppTitle().Str() + ".HLP";
-    const std::string& path = requests[0].helpFilePath.Str();
-    EXPECT_EQ(path.substr(path.find_last_of('/') + 1), helpName);
-
-    auto boxes = m_desktop.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[0].text.Str().find(helpName), std::string::npos) << boxes[0].text.Str();
-    EXPECT_NE(boxes[0].text.Str().find("Não foi possível"), std::string::npos);
+    EXPECT_TRUE(m_desktop.MessageBoxes().empty());
 }
 
 TEST_F(DialogTest, InitInstanceShowsTheMainDialogWithItsIconAndReturnsFalse)
