@@ -31,7 +31,11 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Waits, up to 20 s, for a window named exactly $1; prints its id.
-window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n 1; }
+window() {
+    local ids
+    ids=$(timeout 20 xdotool search --sync --name "^$1\$") || return 1
+    echo "${ids%%$'\n'*}"
+}
 # Waits, up to 20 s, until no window is named exactly $1.
 gone() {
     for _ in $(seq 200); do xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
@@ -55,7 +59,7 @@ xdotool key --delay 20 Tab Tab Return
 for _ in $(seq 200); do [[ -s $work/resultado.tif ]] && break; sleep 0.1; done
 [[ -s $work/resultado.tif ]] || fail "no output after Converter"
 cmp "$work/resultado.tif" "$work/esperada.tif" || fail "the output differs from the Linux program's"
-ls -a "$work" | grep -q pardovex-tmp && fail "a temporary file was left"
+compgen -G "$work/.pardovex-tmp-*" >/dev/null && fail "a temporary file was left"
 
 # Back to the input box, a file that is not there, Converter: the message box.
 xdotool key --delay 20 shift+Tab shift+Tab shift+Tab ctrl+a

@@ -18,8 +18,9 @@ work=$(realpath "$work")
 
 installer=$(ls "$build"/Pardovex-*-setup.exe)
 archive=$(ls "$build"/Pardovex-*-windows-x86_64.zip)
-unzip -l "$archive" | grep -q "Pardovex/Pardovex.exe" || fail "Pardovex.exe is not in the archive"
-unzip -l "$archive" | grep -q "Pardovex/pardovex-batch.exe" || fail "pardovex-batch.exe is not in the archive"
+listing=$(unzip -l "$archive")
+grep -qF "Pardovex/Pardovex.exe" <<<"$listing" || fail "Pardovex.exe is not in the archive"
+grep -qF "Pardovex/pardovex-batch.exe" <<<"$listing" || fail "pardovex-batch.exe is not in the archive"
 
 user_dir=$(winepath -u 'C:\users' 2>/dev/null)/$(whoami)
 folder="$user_dir/AppData/Local/Programs/Pardovex"
@@ -34,7 +35,7 @@ for file in Pardovex.exe pardovex-batch.exe Desinstalar.exe licencas/libtiff.txt
     [[ -f $folder/$file ]] || fail "$file was not installed"
 done
 [[ -f $menu/Pardovex.lnk ]] || fail "no Start-menu entry"
-path_now | grep -qF 'AppData\Local\Programs\Pardovex' || fail "the PATH was not extended"
+grep -qF 'AppData\Local\Programs\Pardovex' <<<"$(path_now)" || fail "the PATH was not extended"
 wine reg query "$key" >/dev/null 2>&1 || fail "no uninstall record"
 
 wine "$folder/pardovex-batch.exe" -q "$work/amostra_NDVI.tif" "$work/instalada.tif" || fail "the installed converter failed"
@@ -44,6 +45,6 @@ wine "$folder/Desinstalar.exe" /S
 wineserver -w
 [[ ! -e $folder ]] || fail "the uninstaller left $(ls -A "$folder")"
 [[ ! -e $menu ]] || fail "the uninstaller left the Start-menu folder"
-path_now | grep -qF 'Programs\Pardovex' && fail "the uninstaller left the PATH entry"
+grep -qF 'Programs\Pardovex' <<<"$(path_now)" && fail "the uninstaller left the PATH entry"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left the uninstall record"
 echo "installer: installed, converted, uninstalled without a trace: ok"
