@@ -1,4 +1,5 @@
-#include "MessageMap.h"
+#include "CmdTarget.h"
+#include "WindowMessages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "FltkBackend.h"
 #include "FltkDialog.h"
 
-#include "MessageMap.h"
+#include "WindowMessages.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

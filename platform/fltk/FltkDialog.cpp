@@ -7,9 +7,9 @@
 #include "Dialog.h"
 #include "Menu.h"
 #include "MessageBox.h"
-#include "MessageMap.h"
 #include "Resources.h"
 #include "WinApp.h"
+#include "WindowMessages.h"
 #include "WindowStyles.h"
 
 #include <FL/Fl.H>

@@ -3,11 +3,11 @@
 #include "Dialog.h"
 #include "ListBox.h"
 #include "Menu.h"
-#include "MessageMap.h"
 #include "NativeWindows.h"
 #include "ProgressCtrl.h"
 #include "Resources.h"
 #include "WindowBackend.h"
+#include "WindowMessages.h"
 
 #include <cstring>
 #include <map>
