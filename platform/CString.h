@@ -20,10 +20,6 @@ public:
     const char* GetString() const { return m_text.c_str(); }
     operator const char*() const { return m_text.c_str(); }
 
-    // Replaces the text with string resource id; false (and empty) when there is none.
-    // Defined by the dialog part of the platform layer, which links the resources.
-    BOOL LoadString(UINT id);
-
     const std::string& Str() const { return m_text; }
     std::string_view View() const { return m_text; }
 

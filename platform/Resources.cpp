@@ -29,3 +29,14 @@ const IconResource* FindIconResource(int id)
     const ResourceModule& module = GetResourceModule();
     return FindById(module.icons, module.iconCount, id);
 }
+
+BOOL LoadResourceString(UINT id, CString& text)
+{
+    const StringResource* resource = FindStringResource(static_cast<int>(id));
+    if (!resource) {
+        text.Empty();
+        return FALSE;
+    }
+    text = resource->text;
+    return !text.IsEmpty();
+}

@@ -2,6 +2,7 @@
 // and icons, looked up by number as the resource script defines them.
 #pragma once
 
+#include "CString.h"
 #include "WinTypes.h"
 
 #include <cstddef>
@@ -58,3 +59,6 @@ const ResourceModule& GetResourceModule();
 const DialogTemplate* FindDialogTemplate(int id);
 const StringResource* FindStringResource(int id);
 const IconResource* FindIconResource(int id);
+
+// Replaces text with string resource id; false (and text empty) when there is none.
+BOOL LoadResourceString(UINT id, CString& text);

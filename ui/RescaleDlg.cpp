@@ -4,6 +4,7 @@
 #include "ConvertFile.h"
 #include "FieldDlg.h"
 #include "Granule.h"
+#include "Resources.h"
 #include "TypedPath.h"
 
 #include <filesystem>
@@ -47,7 +48,7 @@ BOOL CRescaleDlg::OnInitDialog()
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (pSysMenu != nullptr) {
         CString strAboutMenu;
-        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        LoadResourceString(IDS_ABOUTBOX, strAboutMenu);
         if (!strAboutMenu.IsEmpty()) {
             pSysMenu->AppendMenu(MF_SEPARATOR);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
