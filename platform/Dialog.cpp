@@ -1,9 +1,9 @@
 #include "Dialog.h"
 
+#include "Application.h"
 #include "Backend.h"
 #include "MessageBox.h"
 #include "Resources.h"
-#include "WinApp.h"
 #include "WindowBackend.h"
 #include "WindowStyles.h"
 
@@ -114,7 +114,7 @@ BOOL CDialog::OnCmdMsg(UINT id, int code)
     // Commands nobody in the dialog handles go to the application (Help among them).
     if (code != CN_COMMAND)
         return FALSE;
-    CWinApp* app = AfxGetApp();
+    CCmdTarget* app = AfxGetAppCommandTarget();
     return app && app->OnCmdMsg(id, code);
 }
 

@@ -2,7 +2,6 @@
 
 #include "AppTitle.h"
 #include "Backend.h"
-#include "Dialog.h"
 
 namespace {
 
@@ -51,4 +50,9 @@ CWinApp* AfxGetApp()
 CWnd* AfxGetMainWnd()
 {
     return g_application ? g_application->m_pMainWnd : nullptr;
+}
+
+CCmdTarget* AfxGetAppCommandTarget()
+{
+    return g_application;
 }

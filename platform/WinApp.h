@@ -1,6 +1,7 @@
 // The application object: one static instance, whose InitInstance the program's start runs.
 #pragma once
 
+#include "Application.h"
 #include "Backend.h"
 #include "CString.h"
 #include "Icon.h"
@@ -32,7 +33,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
 
 // Shows the wait cursor over the program's windows for its lifetime, around work that keeps
 // the dialog's thread busy.
