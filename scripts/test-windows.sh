@@ -2,7 +2,7 @@
 # The Windows stage of the test command: cross-builds the Windows programs into build/windows
 # and tests them under Wine, in a Wine prefix of the build's own (build/windows/wine, made
 # once): the GoogleTest suites that need no window, the dialog driven with xdotool on an Xvfb
-# of its own (display :163), the converter against the Linux build's on the same inputs,
+# of its own, the converter against the Linux build's on the same inputs,
 # byte for byte, and the installer (silent install, a conversion, silent uninstall).
 # Usage: test-windows.sh [LINUX_BUILD_DIR]   (default build/release, which must be built)
 set -euo pipefail
@@ -32,7 +32,7 @@ run unit-tests wine "$dir/bin/windows_tests.exe" --gtest_brief=1
 # The prefix's server ends before the dialog's test, so that the session it starts has the
 # test's display.
 wineserver -w
-run dialog tests/windows/dialog_test.sh "$dir/bin" "$linux_dir/bin" "$dir/dialog-test" 163
+run dialog tests/windows/dialog_test.sh "$dir/bin" "$linux_dir/bin" "$dir/dialog-test"
 wineserver -w
 run batch-outputs python3 tests/windows/batch_compare.py "$dir/bin" "$linux_dir/bin" \
     "$linux_dir/tests/robust/corpus" "$fixtures" "$dir/batch-compare"

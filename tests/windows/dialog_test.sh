@@ -4,9 +4,14 @@
 # shows "Erro no arquivo" in a message box captioned "Pardovex"; the system menu's last entry
 # opens the About box; Esc ends the program. Wine draws the windows' frames and system menus
 # itself (no window manager), as Windows does.
-# Usage: dialog_test.sh WINDOWS_BIN LINUX_BIN WORK_DIR DISPLAY_NUMBER [SCREENSHOT]
+# Usage: dialog_test.sh WINDOWS_BIN LINUX_BIN WORK_DIR [SCREENSHOT]
 set -euo pipefail
-windows_bin=$(realpath "$1") linux_bin=$(realpath "$2") work=$3 display=$4 screenshot=${5:-}
+if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
+    export PARDOVEX_IN_XVFB=1
+    # A server of its own that picks a free display itself, so that two runs never meet.
+    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
+fi
+windows_bin=$(realpath "$1") linux_bin=$(realpath "$2") work=$3 screenshot=${4:-}
 : "${WINEPREFIX:?set WINEPREFIX to the Wine prefix of the build}"
 
 rm -rf "$work"
@@ -17,28 +22,24 @@ windows_work=Z:$(sed 's|/|\\|g' <<<"$work")
 "$linux_bin/pardovex-sample" "$work/amostra_NDVI.tif" >/dev/null
 "$linux_bin/pardovex-batch" -q "$work/amostra_NDVI.tif" "$work/esperada.tif"
 
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
 program=
 cleanup() {
     if [[ -n $program ]]; then kill "$program" 2>/dev/null || true; fi
-    kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
-# Waits, up to 20 s, for a window named exactly $1; prints its id.
+# Waits, up to 120 s (Wine starts slowly on a busy machine), for a window named exactly $1;
+# prints its id.
 window() {
     local ids
-    ids=$(timeout 20 xdotool search --sync --name "^$1\$") || return 1
+    ids=$(timeout 120 xdotool search --sync --name "^$1\$") || return 1
     echo "${ids%%$'\n'*}"
 }
-# Waits, up to 20 s, until no window is named exactly $1.
+# Waits, up to 120 s, until no window is named exactly $1.
 gone() {
-    for _ in $(seq 200); do xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    for _ in $(seq 1200); do xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
     return 1
 }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -56,7 +57,7 @@ xdotool type --delay 5 "$windows_work\\amostra_NDVI.tif"
 xdotool key Tab
 xdotool type --delay 5 "$windows_work\\resultado"
 xdotool key --delay 20 Tab Tab Return
-for _ in $(seq 200); do [[ -s $work/resultado.tif ]] && break; sleep 0.1; done
+for _ in $(seq 1200); do [[ -s $work/resultado.tif ]] && break; sleep 0.1; done
 [[ -s $work/resultado.tif ]] || fail "no output after Converter"
 cmp "$work/resultado.tif" "$work/esperada.tif" || fail "the output differs from the Linux program's"
 compgen -G "$work/.pardovex-tmp-*" >/dev/null && fail "a temporary file was left"
@@ -82,7 +83,7 @@ gone "About Pardovex" || fail "Esc did not close the About box"
 # Esc ends the program.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 xdotool key Escape
-for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program" 2>/dev/null && fail "Esc did not end the program"
 program=
 echo "dialog: paths typed, converted, message box, About from the system menu, Esc: ok"
