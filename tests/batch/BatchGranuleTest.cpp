@@ -1,50 +1,21 @@
 // pardovex-batch on HDF-EOS2 granules: every convertible field beside the granule, the
 // fields asked for, the listing, and the names the outputs take.
+#include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
+// The batch converter run in folder, its output files beside it.
 ProgramRun RunIn(const std::string& folder, std::vector<std::string> args)
 {
-    ProgramRun result;
-    const std::string outPath = folder + "/../stdout.txt", errPath = folder + "/../stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     args.insert(args.begin(), PARDOVEX_BATCH);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, PARDOVEX_BATCH, &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadFileBytes(outPath);
-    result.err = WithoutSanitizerNotes(ReadFileBytes(errPath));
-    return result;
+    return RunProgram(args, folder + "/..", {}, folder);
 }
 
 const char kGranule[] = "MOD13Q1.A2011081.h12v10.006.2015216102920.hdf";

@@ -11,7 +11,7 @@
 extern char** environ;
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratchFolder,
-                      const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, const std::string& workingFolder)
 {
     ProgramRun run;
     const std::string outPath = scratchFolder + "/stdout.txt", errPath = scratchFolder + "/stderr.txt";
@@ -19,6 +19,9 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // After the opens, so that a relative scratch folder is the caller's.
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     std::vector<std::string> args = argv;
     std::vector<char*> pointers;
     for (std::string& arg : args)

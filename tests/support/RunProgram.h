@@ -12,10 +12,10 @@ struct ProgramRun {
 };
 
 // Runs argv[0] (searched in PATH) with argv, in this process's environment with the
-// "NAME=value" entries of environment put before it (so that they win); stdout and stderr go
-// through files in scratchFolder.
+// "NAME=value" entries of environment put before it (so that they win), in workingFolder
+// when one is given; stdout and stderr go through files in scratchFolder.
 ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratchFolder,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {}, const std::string& workingFolder = {});
 
 // The lines of text, without their ends.
 std::vector<std::string> LinesOf(const std::string& text);
