@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "MessageMap.h"
 #include "ProgressCtrl.h"
+#include "WaitCursor.h"
 #include "WinApp.h"
 #include "WinTypes.h"
 #include "Wnd.h"

@@ -2,6 +2,7 @@
 // (and the 32-bit range message for images taller than 65,535 rows).
 #pragma once
 
+#include "ProgressView.h"
 #include "WinTypes.h"
 
 constexpr UINT WM_USER = 0x0400;
@@ -10,16 +11,6 @@ constexpr UINT PBM_SETPOS = WM_USER + 2;
 constexpr UINT PBM_SETSTEP = WM_USER + 4;
 constexpr UINT PBM_STEPIT = WM_USER + 5;
 constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
-
-// What a back end puts on screen (or records) for one progress bar.
-class ProgressView {
-public:
-    virtual ~ProgressView() = default;
-    // Every message the bar receives, before it is applied.
-    virtual void OnProgressMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-    // The bar's state after a message changed it.
-    virtual void ShowProgress(int lower, int upper, int position) = 0;
-};
 
 class CProgressCtrl {
 public:

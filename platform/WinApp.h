@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Application.h"
-#include "Backend.h"
 #include "CString.h"
 #include "Icon.h"
 #include "MessageMap.h"
@@ -33,16 +32,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-
-// Shows the wait cursor over the program's windows for its lifetime, around work that keeps
-// the dialog's thread busy.
-class CWaitCursor {
-public:
-    CWaitCursor() { GetPlatformBackend().BeginWaitCursor(); }
-    ~CWaitCursor() { GetPlatformBackend().EndWaitCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 // The program's start: installs the window back end, runs the application's
 // InitInstance and ends the program.

@@ -1,6 +1,7 @@
 #include "RescaleDlg.h"
 
 #include "AboutDlg.h"
+#include "Conversion.h"
 #include "ConvertFile.h"
 #include "FieldDlg.h"
 #include "Granule.h"

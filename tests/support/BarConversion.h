@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ConvertFile.h"
+#include "ProgressBarReport.h"
 
 #include <string>
 
