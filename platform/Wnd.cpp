@@ -1,5 +1,6 @@
 #include "Wnd.h"
 
+#include "DC.h"
 #include "DataExchange.h"
 #include "ListBox.h"
 #include "ProgressCtrl.h"
@@ -17,16 +18,6 @@ int GetSystemMetrics(int index)
         return 0;
     }
 }
-
-BOOL CDC::DrawIcon(int x, int y, HICON icon)
-{
-    if (!m_surface || !icon)
-        return FALSE;
-    m_surface->DrawIcon(x, y, icon);
-    return TRUE;
-}
-
-CPaintDC::CPaintDC(CWnd* window) : CDC(window && window->GetPeer() ? &window->GetPeer()->Surface() : nullptr) {}
 
 CWnd::~CWnd()
 {

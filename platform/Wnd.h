@@ -6,6 +6,7 @@
 #include "Icon.h"
 #include "Menu.h"
 #include "MessageMap.h"
+#include "Rect.h"
 #include "WinTypes.h"
 
 #include <memory>
@@ -15,51 +16,10 @@ class CDataExchange;
 class CListBox;
 class CProgressCtrl;
 class DialogPeer;
-class PaintSurface;
-
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-using LPRECT = RECT*;
-
-class CRect : public RECT {
-public:
-    CRect() : RECT{0, 0, 0, 0} {}
-    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    operator LPRECT() { return this; }
-};
 
 constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
 int GetSystemMetrics(int index);
-
-struct HDC__;
-using HDC = HDC__*;
-
-// A device context on a window's paint surface.
-class CDC {
-public:
-    explicit CDC(PaintSurface* surface = nullptr) : m_surface(surface) {}
-    HDC GetSafeHdc() const { return reinterpret_cast<HDC>(m_surface); }
-    BOOL DrawIcon(int x, int y, HICON icon);
-    static PaintSurface* SurfaceOf(HDC hdc) { return reinterpret_cast<PaintSurface*>(hdc); }
-
-protected:
-    PaintSurface* m_surface;
-};
-
-class CWnd;
-
-// The device context of one WM_PAINT.
-class CPaintDC : public CDC {
-public:
-    explicit CPaintDC(CWnd* window);
-};
 
 class CWnd : public CCmdTarget {
 public:
