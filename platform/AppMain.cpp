@@ -1,7 +1,7 @@
 // The program's entry point: the static application object is already constructed.
 #include "WinApp.h"
 
-#include "Backend.h"
+#include "PlatformBackend.h"
 #include "WindowBackend.h"
 
 // Defined by the window back end linked into the program.

@@ -1,8 +1,8 @@
 #include "Dialog.h"
 
 #include "Application.h"
-#include "Backend.h"
 #include "MessageBox.h"
+#include "PlatformBackend.h"
 #include "Resources.h"
 #include "WindowBackend.h"
 #include "WindowStyles.h"

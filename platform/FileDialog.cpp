@@ -1,10 +1,10 @@
 #include "FileDialog.h"
 
 #include "Application.h"
-#include "Backend.h"
 #include "Dialog.h"
 #include "MessageBox.h"
 #include "PathText.h"
+#include "PlatformBackend.h"
 #include "WindowBackend.h"
 
 #include "TypedPath.h"

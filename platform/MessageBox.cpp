@@ -1,7 +1,7 @@
 #include "MessageBox.h"
 
 #include "AppTitle.h"
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 int AfxMessageBox(const CString& text)
 {

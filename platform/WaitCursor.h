@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 // Shows the wait cursor over the program's windows for its lifetime, around work that keeps
 // the dialog's thread busy.

@@ -1,7 +1,7 @@
 #include "WinApp.h"
 
 #include "AppTitle.h"
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ProgressBarReport.h"
 
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 #include <climits>
 

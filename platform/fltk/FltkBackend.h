@@ -3,7 +3,7 @@
 // while a job runs on the dialog's thread.
 #pragma once
 
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 #include <chrono>
 #include <memory>

@@ -2,7 +2,7 @@
 // tests can see what the user would have seen.
 #pragma once
 
-#include "../Backend.h"
+#include "../PlatformBackend.h"
 #include "../ProgressCtrl.h"
 
 #include <mutex>

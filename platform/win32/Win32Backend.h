@@ -3,7 +3,7 @@
 // keyboard handling, system menu, message boxes and file chooser.
 #pragma once
 
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 class Win32Backend final : public PlatformBackend {
 public:

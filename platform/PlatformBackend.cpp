@@ -1,4 +1,4 @@
-#include "Backend.h"
+#include "PlatformBackend.h"
 
 #include "AppTitle.h"
 #include "FileDialog.h"
