@@ -50,7 +50,7 @@ std::vector<unsigned char> Encoded(HdfType type, const std::vector<double>& samp
     return bytes;
 }
 
-bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& gridSpec, const TestField& field)
+bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& layout, const TestField& field)
 {
     int deflateLevel[5] = {6, 0, 0, 0, 0};
     if (GDdefcomp(grid, field.deflate ? HDFE_COMP_DEFLATE : HDFE_COMP_NONE, deflateLevel) == FAIL)
@@ -69,7 +69,7 @@ bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& gridSpec, 
         if (GDsetfillvalue(grid, const_cast<char*>(field.name.c_str()), fill.data()) == FAIL)
             return false;
     }
-    std::vector<double> samples = SamplesOf(gridSpec, field);
+    std::vector<double> samples = SamplesOf(layout, field);
     if (field.withBands) {
         std::vector<double> both = samples;
         both.insert(both.end(), samples.begin(), samples.end());
@@ -77,7 +77,7 @@ bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& gridSpec, 
     }
     std::vector<unsigned char> data = Encoded(field.type, samples);
     std::int32_t start[3] = {0, 0, 0};
-    std::int32_t height = static_cast<std::int32_t>(gridSpec.height), width = static_cast<std::int32_t>(gridSpec.width);
+    std::int32_t height = static_cast<std::int32_t>(layout.height), width = static_cast<std::int32_t>(layout.width);
     std::int32_t edge2[2] = {height, width};
     std::int32_t edge3[3] = {2, height, width};
     if (GDwritefield(grid, field.name.c_str(), start, nullptr, field.withBands ? edge3 : edge2, data.data()) == FAIL)
@@ -97,22 +97,22 @@ bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& gridSpec, 
     return ok;
 }
 
-bool WriteGrid(std::int32_t file, const TestGrid& spec)
+bool WriteGrid(std::int32_t file, const TestGrid& layout)
 {
-    std::array<double, 2> upperLeft = spec.upperLeft, lowerRight = spec.lowerRight;
-    std::int32_t grid = GDcreate(file, const_cast<char*>(spec.name.c_str()), static_cast<std::int32_t>(spec.width),
-                                 static_cast<std::int32_t>(spec.height), upperLeft.data(), lowerRight.data());
+    std::array<double, 2> upperLeft = layout.upperLeft, lowerRight = layout.lowerRight;
+    std::int32_t grid = GDcreate(file, const_cast<char*>(layout.name.c_str()), static_cast<std::int32_t>(layout.width),
+                                 static_cast<std::int32_t>(layout.height), upperLeft.data(), lowerRight.data());
     if (grid == FAIL)
         return false;
-    std::array<double, 16> parameters = spec.projectionParameters;
-    bool ok = GDdefproj(grid, spec.projection, 0, spec.sphere, parameters.data()) != FAIL;
-    for (const TestField& field : spec.fields)
+    std::array<double, 16> parameters = layout.projectionParameters;
+    bool ok = GDdefproj(grid, layout.projection, 0, layout.sphere, parameters.data()) != FAIL;
+    for (const TestField& field : layout.fields)
         if (field.withBands) {
             ok = ok && GDdefdim(grid, "Bands", 2) != FAIL;
             break;
         }
-    for (const TestField& field : spec.fields)
-        ok = ok && WriteField(file, grid, spec, field);
+    for (const TestField& field : layout.fields)
+        ok = ok && WriteField(file, grid, layout, field);
     return GDdetach(grid) != FAIL && ok;
 }
 
