@@ -199,6 +199,8 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
             noMemory = !outputFile;
             if (outputFile) {
                 pending.DescriptorTaken();
+                if (pending.ReplacesFile())
+                    outputFile->StartWriteBackAsWritten();
                 output.reset(outputFile->Open(pending.TemporaryPath().c_str(), mode));
             }
         }

@@ -68,6 +68,11 @@ bool SizeOfFile(int file, std::uint64_t& size)
     return true;
 }
 
+void StartWriteBack(int file, std::uint64_t offset, std::uint64_t size)
+{
+    sync_file_range(file, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+}
+
 int CloseFile(int file)
 {
     return close(file);

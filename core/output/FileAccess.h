@@ -19,6 +19,9 @@ std::int64_t ReadFileAt(int file, void* data, std::size_t size, std::uint64_t of
 // progress counts as a full disk).
 int WriteFileAt(int file, const void* data, std::size_t size, std::uint64_t offset);
 bool SizeOfFile(int file, std::uint64_t& size);
+// Asks the system to start writing size bytes at offset to the disk, without waiting for it;
+// advice only (a failed write still shows when the file is written or closed).
+void StartWriteBack(int file, std::uint64_t offset, std::uint64_t size);
 int CloseFile(int file);
 // A second reader of an open file for reads at offsets from several threads at once, which
 // leaves the first one's position alone; the caller closes it. -1 with errno set.

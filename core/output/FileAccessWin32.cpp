@@ -114,6 +114,9 @@ bool SizeOfFile(int file, std::uint64_t& size)
     return true;
 }
 
+// Left to the system here.
+void StartWriteBack(int, std::uint64_t, std::uint64_t) {}
+
 int CloseFile(int file)
 {
     if (CloseHandle(HandleOf(file)))

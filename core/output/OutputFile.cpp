@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+// A choice: large enough that starting the write-back costs little beside the writing.
+constexpr std::uint64_t kWriteBackStep = 4 * 1024 * 1024;
 
 int Quiet(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -45,10 +47,8 @@ TIFF* OutputFile::Open(const char* name, const char* mode)
 
 bool OutputFile::Flush()
 {
-    if (m_buffered > 0 && !m_failed) {
-        m_systemError = WriteAll(m_descriptor, m_buffer.get(), m_buffered, m_bufferStart);
-        m_failed = m_systemError != 0;
-    }
+    if (m_buffered > 0 && !m_failed)
+        WriteThrough(m_bufferStart, m_buffer.get(), m_buffered);
     m_buffered = 0;
     return !m_failed;
 }
@@ -65,15 +65,25 @@ bool OutputFile::WriteAt(std::uint64_t position, const std::uint8_t* data, std::
     }
     if (!Flush())
         return false;
-    if (!m_buffer || size >= kBufferSize) {
-        m_systemError = WriteAll(m_descriptor, data, size, position);
-        m_failed = m_systemError != 0;
-        return !m_failed;
-    }
+    if (!m_buffer || size >= kBufferSize)
+        return WriteThrough(position, data, size);
     std::memcpy(m_buffer.get(), data, size);
     m_bufferStart = position;
     m_buffered = size;
     return true;
+}
+
+bool OutputFile::WriteThrough(std::uint64_t position, const std::uint8_t* data, std::size_t size)
+{
+    m_systemError = WriteAll(m_descriptor, data, size, position);
+    m_failed = m_systemError != 0;
+    // The image is written from the front: the write-back follows the end of what is written.
+    const std::uint64_t end = position + size;
+    if (!m_failed && m_writeBack && end >= m_writtenBack + kWriteBackStep) {
+        StartWriteBack(m_descriptor, m_writtenBack, end - m_writtenBack);
+        m_writtenBack = end;
+    }
+    return !m_failed;
 }
 
 tmsize_t OutputFile::Read(thandle_t handle, void* data, tmsize_t size)

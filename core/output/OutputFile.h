@@ -21,6 +21,10 @@ public:
 
     // Writes what is gathered; false if any write to the file has failed.
     bool Flush();
+    // Has the system start writing the file to the disk every few megabytes as it is written,
+    // for a file that will replace another: the file systems that write such a file whole
+    // when it is renamed over the other then find most of it on its way already.
+    void StartWriteBackAsWritten() { m_writeBack = true; }
     // The errno of the write that failed, else 0.
     int SystemError() const { return m_systemError; }
 
@@ -34,6 +38,7 @@ private:
     static void Unmap(thandle_t, void*, toff_t) {}
 
     bool WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size);
+    bool WriteThrough(std::uint64_t position, const std::uint8_t* data, std::size_t size);
 
     int m_descriptor;
     std::uint64_t m_position = 0;
@@ -41,6 +46,8 @@ private:
     std::unique_ptr<std::uint8_t[]> m_buffer;
     std::uint64_t m_bufferStart = 0;
     std::size_t m_buffered = 0;
+    bool m_writeBack = false;
+    std::uint64_t m_writtenBack = 0; // the file's first bytes whose write-back has been started
     bool m_failed = false;
     int m_systemError = 0;
 };

@@ -71,6 +71,7 @@ PendingOutput::Result PendingOutput::Create(const std::filesystem::path& outputP
             return Result::CannotCreate;
         }
         mode = existing.st_mode & 07777;
+        m_replacesFile = true;
     } else if (errno != ENOENT) {
         m_systemError = errno;
         return Result::CannotCreate;

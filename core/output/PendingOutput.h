@@ -28,6 +28,8 @@ public:
     const std::string& TemporaryPath() const { return m_temporaryPath; }
     // The file a write would replace, links followed.
     const std::string& TargetPath() const { return m_targetPath; }
+    // Whether the commit replaces a file that is there now.
+    bool ReplacesFile() const { return m_replacesFile; }
     // The errno of the last Create or Commit that failed on a system call, else 0.
     int SystemError() const { return m_systemError; }
 
@@ -47,5 +49,6 @@ private:
     std::string m_temporaryPath;
     int m_descriptor = -1;
     bool m_committed = false;
+    bool m_replacesFile = false;
     int m_systemError = 0;
 };

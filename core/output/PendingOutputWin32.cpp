@@ -62,6 +62,7 @@ PendingOutput::Result PendingOutput::Create(const std::filesystem::path& outputP
             m_systemError = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES;
             return Result::CannotCreate;
         }
+        m_replacesFile = true;
     } else if (DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
         m_systemError = ErrnoFromSystemError(error);
         return Result::CannotCreate;
