@@ -66,7 +66,8 @@ private:
     TaskState DecodeStrips(Task& task, Scratch& scratch);
     TaskState MapTileRows(Task& task, const std::int16_t* tileRow);
     TaskState MapBlockRows(Task& task, Scratch& scratch, std::uint32_t top);
-    TaskState Encode(Task& task, Scratch& scratch);
+    TaskState Encode(Task& task, Scratch& scratch) { return Encode(task, scratch, task.mapped.data()); }
+    TaskState Encode(Task& task, Scratch& scratch, const std::uint8_t* rows); // the task's rows, mapped
     ConvertStatus PlainRows(Task& task);
     static ConvertStatus StatusOf(TaskState state);
     ConvertStatus Finish(Task& task, std::size_t firstStrip);
@@ -92,8 +93,9 @@ private:
     std::shared_ptr<WorkerPool> m_pool;
     InputFile m_file;
 
-    std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: the tile rows held, each one tile after the other
-    std::unique_ptr<std::int16_t[]> m_block;   // row blocks: the rows read, one after the other
+    std::unique_ptr<std::int16_t[]> m_tileRow;   // tiles: the tile row held, one tile after the other
+    std::unique_ptr<std::uint8_t[]> m_mappedRow; // tiles, where the memory allows: its rows mapped
+    std::unique_ptr<std::int16_t[]> m_block;     // row blocks: the rows read, one after the other
     std::uint32_t m_blockRows = 0;
     std::unique_ptr<std::int16_t[]> m_plainRow; // the plain path, for pieces a worker could not decode
     std::vector<Task> m_tasks;                  // outlives the helpers (see the destructor)

@@ -76,6 +76,14 @@ bool PlanPipeline(TIFF* in, TIFF* output, PipelinePlan& plan)
         plan.tilesAcross = static_cast<std::uint32_t>(PiecesFor(input.width, input.tileWidth));
         if (std::uint64_t{plan.tilesAcross} * input.tileWidth * input.tileLength * 2 > 64 * largestPiece)
             return false;
+        // What a decoder reads a tile into. A count beyond the file fails when read, so it is
+        // not planned for.
+        const std::uint64_t fileSize = static_cast<std::uint64_t>(TIFFGetSizeProc(in)(TIFFClientdata(in)));
+        for (std::uint32_t tile = 0, tiles = TIFFNumberOfTiles(in); tile < tiles; ++tile) {
+            const std::uint64_t bytes = TIFFGetStrileByteCount(in, tile);
+            if (bytes <= fileSize)
+                plan.largestTile = std::max(plan.largestTile, bytes);
+        }
     } else {
         if (!image.hasRowsPerStrip)
             return false;
@@ -131,32 +139,43 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned
         handles ? std::max(stripSlot, memory.handlePieceInput / stripSlot * stripSlot) : stripSlot;
     std::size_t perThread = encoder;
     if (plan.in.tiled) {
-        // Any thread may decode a tile, holding its decoder and the tile's bytes, or map and
-        // encode a piece. First the pieces: two in flight for each thread, as large as a
-        // piece of coded input may be; then as many tiles decoded at once as the rest allows,
-        // with a second tile row, decoded while the first is mapped, where it leaves room for
-        // three quarters of a tile row's tiles. Less memory takes fewer and smaller pieces.
-        const std::size_t perTile = decoder + std::size_t{plan.in.tileWidth} * plan.in.tileLength * 2;
-        const std::size_t tileRow = std::size_t{plan.tilesAcross} * plan.in.tileWidth * plan.in.tileLength * 2;
+        // A thread at work either decodes a tile, holding its decoder and the tile as read
+        // (both go before it takes a piece), or encodes a piece, holding the encoder and, where
+        // the piece maps its own rows, those rows; a piece in flight holds its rows mapped, or
+        // once encoded only their encoded bytes, taken to be as many. First decoders for every
+        // tile across, since a tile row's pieces wait for all of its tiles, and two pieces in
+        // flight for each thread, as large as a piece of coded input may be; then the tile
+        // row's output rows, mapped from each tile as it is decoded, where every decoder still
+        // fits beside them. Less memory takes fewer and smaller pieces, then fewer decoders.
+        const std::size_t perTile = decoder + static_cast<std::size_t>(plan.largestTile);
+        const std::size_t mappedRow = width * plan.in.tileLength;
         const std::size_t mostTiles = std::min<std::size_t>(threads, plan.tilesAcross);
         const std::size_t largest = std::max(smallest, memory.codedPieceInput / stripSlot * stripSlot);
-        std::size_t workers = threads, slot = largest, inFlight = 2 * workers;
-        const auto tilesBeside = [&](std::size_t rows) -> std::size_t {
-            const std::size_t held = (rows - 1) * tileRow + workers * encoder + inFlight * slot;
-            return held > work ? 0 : std::min(mostTiles, (work - held) / perTile);
+        const std::size_t workers = threads;
+        std::size_t slot = largest, inFlight = 2 * workers;
+        const auto decodersBeside = [&](bool withMappedRow) -> std::size_t {
+            const std::size_t piece = slot / (coded ? 2 : 1);
+            const std::size_t encoding = encoder + (coded && !withMappedRow ? piece : 0);
+            for (std::size_t tiles = mostTiles; tiles > 0; --tiles) {
+                const std::size_t held =
+                    (withMappedRow ? mappedRow : 0) + tiles * perTile + (workers - tiles) * encoding + inFlight * piece;
+                if (held <= work)
+                    return tiles;
+            }
+            return 0;
         };
-        while (tilesBeside(1) == 0) {
+        while (decodersBeside(false) < mostTiles) {
             if (inFlight > workers)
                 inFlight = workers;
             else if (slot > smallest)
                 slot = smallest;
-            else if (workers > 1)
-                inFlight = --workers;
+            else if (inFlight > 1)
+                --inFlight;
             else
                 break;
         }
-        shape.tileRows = tilesBeside(2) >= std::max<std::size_t>(1, 3 * mostTiles / 4) ? 2 : 1;
-        shape.tileWorkers = static_cast<unsigned>(std::max<std::size_t>(1, tilesBeside(shape.tileRows)));
+        shape.mappedTileRow = decodersBeside(true) == mostTiles;
+        shape.tileWorkers = static_cast<unsigned>(std::max<std::size_t>(1, decodersBeside(shape.mappedTileRow)));
         shape.workers = static_cast<unsigned>(workers);
         shape.rowsPerPiece =
             static_cast<std::uint32_t>(std::min<std::size_t>(slot / stripSlot * stripRows, plan.out.height));

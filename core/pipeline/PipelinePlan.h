@@ -55,9 +55,10 @@ struct PipelinePlan {
     InputCoding in;
     OutputCoding out;
     std::uint32_t tilesAcross = 0;
-    bool directInput = false; // uncompressed little-endian strips: the bytes read are the samples
-    int deflateLevel = 0;     // one-row Deflate output strips: libdeflate's level (RowDeflater), else 0
-    bool rowBlocks = false;   // rows read through the input's ReadRows, mapped and encoded by the workers
+    std::uint64_t largestTile = 0; // tiles: the most bytes one takes in the file
+    bool directInput = false;      // uncompressed little-endian strips: the bytes read are the samples
+    int deflateLevel = 0;          // one-row Deflate output strips: libdeflate's level (RowDeflater), else 0
+    bool rowBlocks = false;        // rows read through the input's ReadRows, mapped and encoded by the workers
 };
 
 // Fills plan for a TIFF input and the output (whose tags are all set); false when the layout
@@ -69,10 +70,10 @@ bool PlanRowBlocks(TIFF* output, std::uint32_t width, std::uint32_t height, Pipe
 // How the work is shared, within the memory of processors: threads is the pool's plus the
 // job's own.
 struct PipelineShape {
-    unsigned workers = 1;     // threads at work on strips, or on the mapping of a tile row
-    unsigned tileWorkers = 1; // tiles decoded at once
-    unsigned tileRows = 1;    // tile rows held: with two, the next is decoded while one is mapped
-    unsigned inFlight = 1;    // pieces taken and not yet written
+    unsigned workers = 1;       // threads at work on strips, or on the mapping of a tile row
+    unsigned tileWorkers = 1;   // tiles decoded at once
+    bool mappedTileRow = false; // tiles: the tile row's output rows held, so that the next is decoded meanwhile
+    unsigned inFlight = 1;      // pieces taken and not yet written
     std::uint32_t rowsPerPiece = 1;
 };
 PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned processors);

@@ -30,8 +30,9 @@ bool Pipeline::Prepare()
     // This thread works on pieces too when the output is compressed (see RunInOrder), and is
     // then one of the pool's processors' worth; otherwise it mostly writes.
     m_shape = ShapePipeline(plan, m_pool->Size() + (m_out.compression == COMPRESSION_NONE ? 1 : 0), m_pool->Size());
-    // Tiles: the pieces in flight, and the tiles of the tile rows being decoded between them.
-    m_tasks.resize(m_shape.inFlight + (m_in.tiled ? std::size_t{m_shape.tileRows} * m_tilesAcross + 1 : 0));
+    // Tiles: the pieces in flight, and the tiles being decoded (and mapped) between them.
+    m_tasks.resize(m_shape.inFlight +
+                   (m_in.tiled ? (m_shape.mappedTileRow ? 2u : 1u) * std::size_t{m_tilesAcross} + 1 : 0));
     m_scheduler.reset(new (std::nothrow) InOrderScheduler(
         *m_pool, m_tasks.size(), [] { return std::unique_ptr<PieceScratch>(new (std::nothrow) Scratch); },
         [this] { return m_progress.StopRequested(); }));
@@ -39,10 +40,14 @@ bool Pipeline::Prepare()
         return false;
 
     if (m_in.tiled) {
-        std::size_t count = std::size_t{m_shape.tileRows} * m_tilesAcross * m_in.tileWidth * m_in.tileLength;
-        m_tileRow.reset(new (std::nothrow) std::int16_t[count]);
+        m_tileRow.reset(new (std::nothrow) std::int16_t[std::size_t{m_tilesAcross} * m_in.tileWidth * m_in.tileLength]);
         if (!m_tileRow)
             return false;
+        if (m_shape.mappedTileRow) {
+            m_mappedRow.reset(new (std::nothrow) std::uint8_t[std::size_t{m_in.width} * m_in.tileLength]);
+            if (!m_mappedRow)
+                return false;
+        }
     }
     if (m_rowBlocks) {
         // A block fills every piece in flight once.
@@ -83,7 +88,7 @@ Decoder* Pipeline::DecoderOf(Scratch& scratch)
     return scratch.decoder.get();
 }
 
-Pipeline::TaskState Pipeline::Encode(Task& task, Scratch& scratch)
+Pipeline::TaskState Pipeline::Encode(Task& task, Scratch& scratch, const std::uint8_t* rows)
 {
     if (m_out.compression == COMPRESSION_NONE)
         return TaskState::Done;
@@ -91,9 +96,9 @@ Pipeline::TaskState Pipeline::Encode(Task& task, Scratch& scratch)
     if (m_deflateLevel != 0) {
         if (!scratch.deflater)
             scratch.deflater.reset(new (std::nothrow) RowDeflater(m_deflateLevel));
-        ok = scratch.deflater && scratch.deflater->Encode(task.rows, m_out.width, task.mapped.data(), task.encoded);
+        ok = scratch.deflater && scratch.deflater->Encode(task.rows, m_out.width, rows, task.encoded);
     } else {
-        ok = EncodeStrips(m_out, task.firstRow, task.rows, task.mapped.data(), task.encoded);
+        ok = EncodeStrips(m_out, task.firstRow, task.rows, rows, task.encoded);
     }
     if (ok)
         return TaskState::Done;

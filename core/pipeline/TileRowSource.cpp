@@ -63,16 +63,19 @@ ConvertStatus Pipeline::RunTiles()
     return ConvertStatus::Ok;
 }
 
-// Tile rows from first on, in one round: the tiles of a tile row are decoded into one of
-// the tile rows held, then its rows are mapped, encoded and written in order like strips.
-// With two tile rows held, the next row's tiles come before this row's pieces, and are
-// decoded into the other while this one is mapped. A tile row one of whose tiles a worker
-// could not decode ends the round there, with failedRow set to it.
+// Tile rows from first on, in one round. The tiles of a tile row are decoded into the tile
+// row held; then either each piece maps its rows from there and encodes them, or, with the
+// tile row's output rows held too (m_mappedRow), each tile is mapped there as a whole and the
+// pieces encode from it: the next row's tiles are then decoded while this row's pieces are
+// encoded. A tile row one of whose tiles a worker could not decode ends the round there, with
+// failedRow set to it.
 ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRow)
 {
-    const std::uint32_t across = m_tilesAcross, held = m_shape.tileRows;
+    const std::uint32_t across = m_tilesAcross;
+    const bool mappedRow = m_mappedRow != nullptr;
     const std::uint32_t tileRows = static_cast<std::uint32_t>(PiecesFor(m_height, m_in.tileLength));
     const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
+    const std::size_t width = m_in.width;
     const std::size_t tileSamples = std::size_t{m_in.tileWidth} * m_in.tileLength;
     const std::size_t tileBytes = tileSamples * 2;
     const auto rowsIn = [&](std::uint32_t tileRow) {
@@ -82,82 +85,128 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
         return static_cast<std::uint32_t>(PiecesFor(rowsIn(tileRow), rowsPerPiece));
     };
 
+    enum class Kind : std::uint8_t { Decode, Map, Piece };
     struct Item {
-        bool tile;             // a tile to decode, or a piece of rows to map and encode
+        Kind kind;
         std::uint32_t tileRow; // counted from first
         std::uint32_t index;   // the tile across, or the piece in the tile row
     };
+    // With the output rows held: the tiles of row 0 decoded and mapped, then for each row the
+    // next row's tiles, this row's pieces, and the mapping of the next row's tiles once this
+    // row's pieces no longer need its output rows. Otherwise each row's tiles, then its pieces.
     std::vector<Item> items;
-    std::uint32_t withPieces = 0;
-    const auto addPieces = [&] {
-        for (std::uint32_t p = 0; p < piecesIn(first + withPieces); ++p)
-            items.push_back({false, withPieces, p});
-        ++withPieces;
-    };
-    for (std::uint32_t k = 0; first + k < tileRows; ++k) {
-        for (std::uint32_t t = 0; t < across; ++t)
-            items.push_back({true, k, t});
-        if (k + 1 >= held)
-            addPieces();
-    }
-    while (first + withPieces < tileRows)
-        addPieces();
-
-    // Where each tile row stands, under the scheduler's lock (admit, and Update).
     const std::uint32_t count = tileRows - first;
-    std::vector<std::uint32_t> decoded(count), mapped(count);
+    const auto add = [&](Kind kind, std::uint32_t k) {
+        for (std::uint32_t i = 0, n = kind == Kind::Piece ? piecesIn(first + k) : across; i < n; ++i)
+            items.push_back({kind, k, i});
+    };
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (!mappedRow) {
+            add(Kind::Decode, k);
+            add(Kind::Piece, k);
+            continue;
+        }
+        if (k == 0) {
+            add(Kind::Decode, 0);
+            add(Kind::Map, 0);
+        }
+        if (k + 1 < count)
+            add(Kind::Decode, k + 1);
+        add(Kind::Piece, k);
+        if (k + 1 < count)
+            add(Kind::Map, k + 1);
+    }
+
+    // Where each tile row stands, under the scheduler's lock (admit, and Update): its tiles
+    // decoded, its tiles mapped, and its pieces done with the rows they read.
+    std::vector<std::uint32_t> decoded(count), tilesMapped(count), piecesDone(count);
     std::vector<char> failed(count);
     std::vector<std::vector<std::string>> warnings(count);
     unsigned decoding = 0;
     std::uint32_t piecesTaken = 0, piecesWritten = 0;
-    // A tile waits for a decoder's memory and for its tile row to be free (every row of the
-    // one held there before mapped); a piece waits for its tile row's tiles and for room
-    // among the pieces in flight.
+    const auto rowFree = [&](std::uint32_t k) { return k == 0 || piecesDone[k - 1] == piecesIn(first + k - 1); };
+    // A tile waits for a decoder's memory and for its place in the tile row to be free; a
+    // tile's mapping for its row's tiles and for the output rows to be free; a piece for the
+    // rows it reads and for room among the pieces in flight.
     InOrderScheduler::Admit admit = [&](std::uint32_t next, bool take, bool finisher) {
         const Item& item = items[next];
-        if (item.tile) {
+        const std::uint32_t k = item.tileRow;
+        switch (item.kind) {
+        case Kind::Decode:
             // The job's thread writes the pieces: it decodes a tile only when waiting for it.
             if (finisher || decoding >= m_shape.tileWorkers ||
-                (item.tileRow >= held && mapped[item.tileRow - held] < piecesIn(first + item.tileRow - held)))
+                !(mappedRow ? k == 0 || tilesMapped[k - 1] == across : rowFree(k)))
                 return false;
             decoding += take;
             return true;
+        case Kind::Map:
+            return decoded[k] == across && rowFree(k);
+        case Kind::Piece:
+            if ((mappedRow ? tilesMapped[k] : decoded[k]) < across || piecesTaken - piecesWritten >= m_shape.inFlight)
+                return false;
+            piecesTaken += take;
+            return true;
         }
-        if (decoded[item.tileRow] < across || piecesTaken - piecesWritten >= m_shape.inFlight)
-            return false;
-        piecesTaken += take;
-        return true;
+        return false;
     };
     Work work = [&](std::uint32_t next, Task& task, Scratch& scratch) {
         const Item item = items[next];
-        std::int16_t* tileRow = m_tileRow.get() + (item.tileRow % held) * across * tileSamples;
-        const std::uint32_t top = (first + item.tileRow) * m_in.tileLength;
-        if (item.tile) {
-            task.firstRow = top;
-            task.rows = 0;
+        const std::uint32_t k = item.tileRow;
+        const std::uint32_t top = (first + k) * m_in.tileLength;
+        std::int16_t* tile = m_tileRow.get() + item.index * tileSamples;
+        task.firstRow = top;
+        task.rows = 0;
+        if (item.kind == Kind::Decode) {
             Decoder* decoder = DecoderOf(scratch);
-            ttile_t tile = TIFFComputeTile(m_input, item.index * m_in.tileWidth, top, 0, 0);
+            ttile_t number = TIFFComputeTile(m_input, item.index * m_in.tileWidth, top, 0, 0);
             std::uint64_t size = 0;
-            const bool ok = decoder && m_file.Piece(m_input, tile, scratch.raw, size) &&
-                            decoder->Decode(0, scratch.raw.data(), size, tileRow + item.index * tileSamples, tileBytes,
-                                            &task.warnings);
+            const bool ok = decoder && m_file.Piece(m_input, number, scratch.raw, size) &&
+                            decoder->Decode(0, scratch.raw.data(), size, tile, tileBytes, &task.warnings);
+            // A tile's bytes as read are held only while it is decoded.
+            std::vector<std::uint8_t>().swap(scratch.raw);
             m_scheduler->Update([&] {
                 --decoding;
-                ++decoded[item.tileRow];
-                failed[item.tileRow] = failed[item.tileRow] || !ok;
+                ++decoded[k];
+                failed[k] = failed[k] || !ok;
             });
             return ok ? TaskState::Done : TaskState::DecodeFailed;
         }
-        // A thread's decoder and the tile it read go before it holds a piece.
-        scratch.decoder.reset();
-        std::vector<std::uint8_t>().swap(scratch.raw);
-        task.firstRow = top + item.index * rowsPerPiece;
-        task.rows = std::min(rowsPerPiece, rowsIn(first + item.tileRow) - item.index * rowsPerPiece);
         bool rowFailed = false;
-        m_scheduler->Update([&] { rowFailed = failed[item.tileRow]; });
-        TaskState state = rowFailed ? TaskState::DecodeFailed : MapTileRows(task, tileRow);
-        m_scheduler->Update([&] { ++mapped[item.tileRow]; });
-        return state == TaskState::Done ? Encode(task, scratch) : state;
+        m_scheduler->Update([&] { rowFailed = failed[k]; });
+        if (item.kind == Kind::Map) {
+            if (!rowFailed) {
+                const std::size_t x = std::size_t{item.index} * m_in.tileWidth;
+                const std::size_t columns = std::min<std::size_t>(m_in.tileWidth, width - x);
+                for (std::uint32_t line = 0; line < rowsIn(first + k); ++line)
+                    m_mapper.MapRow(tile + std::size_t{line} * m_in.tileWidth, m_mappedRow.get() + line * width + x,
+                                    columns);
+            }
+            m_scheduler->Update([&] { ++tilesMapped[k]; });
+            return TaskState::Done;
+        }
+        // A thread's decoder goes before it holds a piece.
+        scratch.decoder.reset();
+        task.firstRow = top + item.index * rowsPerPiece;
+        task.rows = std::min(rowsPerPiece, rowsIn(first + k) - item.index * rowsPerPiece);
+        const std::size_t pieceBytes = std::size_t{task.rows} * width;
+        const std::uint8_t* rows =
+            mappedRow ? m_mappedRow.get() + std::size_t{item.index} * rowsPerPiece * width : nullptr;
+        TaskState state = TaskState::DecodeFailed;
+        if (!rowFailed && !mappedRow)
+            state = MapTileRows(task, m_tileRow.get());
+        else if (!rowFailed && m_out.compression != COMPRESSION_NONE)
+            state = Encode(task, scratch, rows);
+        else if (!rowFailed && Reserve(task.mapped, pieceBytes))
+            state = (std::copy_n(rows, pieceBytes, task.mapped.data()), TaskState::Done);
+        else if (!rowFailed)
+            state = TaskState::NoMemory;
+        m_scheduler->Update([&] { ++piecesDone[k]; });
+        if (state != TaskState::Done || mappedRow || m_out.compression == COMPRESSION_NONE)
+            return state;
+        // Once encoded, a piece waiting to be written holds only its encoded bytes.
+        state = Encode(task, scratch);
+        std::vector<std::uint8_t>().swap(task.mapped);
+        return state;
     };
     Write write = [&](Task& task) {
         const std::uint32_t k = task.firstRow / m_in.tileLength - first;

@@ -10,6 +10,7 @@
 #include "pipeline/PipelinePlan.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <tiffio.h>
 
 namespace {
@@ -164,6 +165,79 @@ TEST(DeflateInternals, OtherLibraryVersionsTakeTheLibrarysOwnPathToTheSameBytes)
             bytes[known] = runs.pipeline.bytes;
         }
         EXPECT_TRUE(bytes[0] == bytes[1]) << layout.width << " x " << layout.height;
+    }
+}
+
+// How a tiled input's work is shared: a decoder for every tile across and, with the memory
+// of many processors, the tile row's output rows held, so that the next row's tiles are decoded
+// while this row's pieces are encoded; with little memory, the pieces map their own rows.
+TEST(TileShape, DecodersForTheTilesAcrossThenTheMappedRow)
+{
+    PipelinePlan plan;
+    plan.in = {.width = 4800, .compression = kLzw, .tiled = true, .tileWidth = 512, .tileLength = 512};
+    plan.out = {.width = 4800, .height = 4800, .rowsPerStrip = 1, .compression = kLzw};
+    plan.tilesAcross = 10;
+    plan.largestTile = 563776; // the largest LZW tile of the benchmark's input, larger than the samples
+    struct Case {
+        unsigned processors, tileWorkers;
+        bool mappedTileRow;
+    };
+    for (const Case& c :
+         {Case{16, 10, true}, Case{15, 10, true}, Case{8, 8, false}, Case{2, 2, false}, Case{1, 1, false}}) {
+        const PipelineShape shape = ShapePipeline(plan, c.processors, c.processors);
+        EXPECT_EQ(shape.tileWorkers, c.tileWorkers) << c.processors;
+        EXPECT_EQ(shape.mappedTileRow, c.mappedTileRow) << c.processors;
+        EXPECT_GE(shape.inFlight, shape.mappedTileRow ? 2 * c.processors : 1u) << c.processors;
+    }
+}
+
+// Pins the calling thread, and the threads it starts, to one of its processors.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof m_saved, &m_saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_saved)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof m_saved, &m_saved); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t m_saved;
+};
+
+// On one processor a tile row's mapped rows do not fit in the memory for a wide image, and the
+// pieces map their own rows; a small image keeps them. Both, whole and with a damaged tile, as
+// the plain row loop.
+TEST(TilesOnOneProcessor, AsThePlainRowLoop)
+{
+    OneProcessor pinned;
+    TempFolder folder;
+    HeadlessBackend backend;
+    ScopedBackend installed(backend);
+    for (const Layout& layout : {Layout{"", 6000, 600, kLzw, std::nullopt, 2, false, 256, 256},
+                                 Layout{"", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128}}) {
+        const std::string input = folder / "MOD13Q1_NDVI.tif";
+        ASSERT_TRUE(WriteTestTiff(input, ImageOf(layout)));
+        BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif");
+        EXPECT_EQ(EnginesDisagree(runs), "") << layout.width;
+        EXPECT_EQ(runs.pipeline.status, ConvertStatus::Ok);
+
+        std::string bytes = ReadFileBytes(input);
+        for (std::size_t k = bytes.size() / 2; k < bytes.size() / 2 + 64; ++k)
+            bytes[k] = static_cast<char>(k * 31);
+        ASSERT_TRUE(WriteFileBytes(input, bytes));
+        runs = ConvertWithBothEngines(input, folder / "saida.tif");
+        EXPECT_EQ(EnginesDisagree(runs), "") << layout.width << ", damaged";
     }
 }
 
