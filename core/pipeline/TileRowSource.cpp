@@ -123,7 +123,7 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
     std::vector<char> failed(count);
     std::vector<std::vector<std::string>> warnings(count);
     unsigned decoding = 0;
-    std::uint32_t piecesTaken = 0, piecesWritten = 0;
+    std::uint32_t piecesTaken = 0, piecesWritten = 0, finished = 0;
     const auto rowFree = [&](std::uint32_t k) { return k == 0 || piecesDone[k - 1] == piecesIn(first + k - 1); };
     // A tile waits for a decoder's memory and for its place in the tile row to be free; a
     // tile's mapping for its row's tiles and for the output rows to be free; a piece for the
@@ -133,9 +133,10 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
         const std::uint32_t k = item.tileRow;
         switch (item.kind) {
         case Kind::Decode:
-            // The job's thread writes the pieces: it decodes a tile only when waiting for it.
-            if (finisher || decoding >= m_shape.tileWorkers ||
-                !(mappedRow ? k == 0 || tilesMapped[k - 1] == across : rowFree(k)))
+            // The job's thread writes the pieces: it decodes a tile only while what it writes
+            // next waits for this tile row's tiles anyway.
+            if ((finisher && !(items[finished].kind == Kind::Decode && items[finished].tileRow == k)) ||
+                decoding >= m_shape.tileWorkers || !(mappedRow ? k == 0 || tilesMapped[k - 1] == across : rowFree(k)))
                 return false;
             decoding += take;
             return true;
@@ -215,9 +216,11 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
             for (std::string& warning : task.warnings)
                 warnings[k].push_back(std::move(warning));
             task.warnings.clear();
+            m_scheduler->Update([&] { ++finished; });
             return ConvertStatus::Ok;
         }
         m_scheduler->Update([&] {
+            ++finished;
             ++piecesWritten;
             if (failed[k])
                 failedRow = first + k;
