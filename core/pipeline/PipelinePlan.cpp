@@ -179,6 +179,18 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned
         shape.workers = static_cast<unsigned>(workers);
         shape.rowsPerPiece =
             static_cast<std::uint32_t>(std::min<std::size_t>(slot / stripSlot * stripRows, plan.out.height));
+        // With the mapped rows, a row's pieces are written only once the next row's tiles
+        // are decoded: room for a tile row's pieces more, where the memory allows, keeps
+        // them from waiting to be taken meanwhile.
+        const std::size_t mostInFlight =
+            2 * workers + PiecesFor(std::min(plan.in.tileLength, plan.out.height), shape.rowsPerPiece);
+        while (shape.mappedTileRow && inFlight < mostInFlight) {
+            ++inFlight;
+            if (decodersBeside(true) < mostTiles) {
+                --inFlight;
+                break;
+            }
+        }
         shape.inFlight = static_cast<unsigned>(inFlight);
         return shape;
     }
