@@ -127,13 +127,14 @@ def resume_batch(ours, bench_input, work, runs):
 
 
 def slurm_throughput(bin_folder, work):
-    """bench/slurm.sh: (tiles, Slurm seconds, pardovex-batch -j seconds), or None when not root."""
+    """bench/slurm.sh: (tiles, tiles a task, Slurm seconds from sbatch, Slurm seconds from the first
+    task's start, pardovex-batch -j seconds), or None when not root."""
     if os.geteuid() != 0:
         return None
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slurm.sh")
     out = subprocess.run(["bash", script, bin_folder, os.path.join(work, "slurm")], capture_output=True, text=True,
                          check=True).stdout.split()
-    return int(out[0]), float(out[1]), float(out[2])
+    return int(out[0]), int(out[1]), float(out[2]), float(out[3]), float(out[4])
 
 
 def mapping_benchmark(binary):
@@ -293,11 +294,13 @@ def main():
                  f"full run, {full:.3f} s) | {processors} | {resume:.3f} | | | | | | {resume / full:.2f} × the full "
                  f"run | | | — | {loads['resume']} |")
     if slurm:
-        count_tiles, slurm_s, batch_s = slurm
+        count_tiles, block, slurm_s, started_s, batch_s = slurm
         lines.append(f"| the README's Slurm recipe on a private Slurm of {processors} processors, {count_tiles} tiles "
-                     f"of 1200 x 1200 in blocks of 25 (against pardovex-batch -j {processors} alone, {batch_s:.2f} s, "
-                     f"{count_tiles / batch_s:.0f} tiles/s) | {processors} | {slurm_s:.2f} | | | | | | "
-                     f"{count_tiles / slurm_s:.0f} tiles/s, {slurm_s / batch_s:.2f} × | | | — | {loads['slurm']} |")
+                     f"of 1200 x 1200 in blocks of {block} (against pardovex-batch -j {processors} alone, "
+                     f"{batch_s:.2f} s, {count_tiles / batch_s:.0f} tiles/s); from sbatch, then from the first task's "
+                     f"start | {processors} | {slurm_s:.2f}, {started_s:.2f} | | | | | | "
+                     f"{count_tiles / slurm_s:.0f} and {count_tiles / started_s:.0f} tiles/s, {slurm_s / batch_s:.2f} "
+                     f"and {started_s / batch_s:.2f} × | | | — | {loads['slurm']} |")
     for config in pin:
         a, b = start[config]
         lines.append(f"| start-up: a 4 x 4 GeoTIFF (against tiffinfo of it, {b * 1e3:.2f} ms) | {count[config]} | "

@@ -71,7 +71,12 @@ submit() { # the recipe as the README has it; prints the job's number
     [[ $said =~ ^Submitted\ batch\ job\ ([0-9]+)$ ]] || { echo "FALHA: sbatch disse: $said" >&2; return 1; }
     echo "${BASH_REMATCH[1]}"
 }
-job_done() { [[ -z $(squeue -h -j "$1" 2>/dev/null) ]]; }
+# A squeue that fails (the controller busy) says nothing about the job.
+job_done() {
+    local listed
+    listed=$(squeue -h -j "$1" 2>/dev/null) || return 1
+    [[ -z $listed ]]
+}
 task_state() { # JobState=COMPLETED, say
     local record
     record=$(scontrol -o show job "${1}_$2")
