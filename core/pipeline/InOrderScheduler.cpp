@@ -23,7 +23,8 @@ InOrderScheduler::~InOrderScheduler()
 // Under the lock: the next piece is within the window, and admitted.
 bool InOrderScheduler::CanTake(bool finisher) const
 {
-    return m_next < m_count && m_next < m_finished + m_window && (!m_admit || m_admit(m_next, false, finisher));
+    return m_next < m_count && m_next < m_finished + m_window &&
+           (!m_admit || m_admit(m_next, false, finisher, m_finished));
 }
 
 // Under the lock, with admit: what admits pieces has changed; a helper, and the finishing
@@ -54,7 +55,7 @@ void InOrderScheduler::TakeAndWork(std::unique_lock<std::mutex>& lock, PieceScra
     const std::size_t slot = piece % m_window;
     m_states[slot] = State::Running;
     if (m_admit) {
-        m_admit(piece, true, false);
+        m_admit(piece, true, false, m_finished);
         if (m_sleeping > 0 && m_next == m_count)
             m_room.notify_all();
         else if (m_sleeping > 0 && CanTake(false))

@@ -31,8 +31,9 @@ public:
     using Finish = std::function<ConvertStatus(std::uint32_t piece, std::size_t slot)>;
     // Called under the scheduler's lock: whether piece may start now; with take, it starts and
     // takes what it needs. finisher: asked for the finishing thread, for a piece other than
-    // the one it needs next. Must let the first piece not yet finished start, whatever the rest.
-    using Admit = std::function<bool(std::uint32_t piece, bool take, bool finisher)>;
+    // the one it needs next; unfinished: the first piece not yet finished, the one the
+    // finishing thread needs next. Must let that piece start, whatever the rest.
+    using Admit = std::function<bool(std::uint32_t piece, bool take, bool finisher, std::uint32_t unfinished)>;
 
     // slots: the most pieces a round may have in flight. makeScratch gives a helper its
     // scratch (nullptr: the helper leaves); stopRequested is asked before each piece is

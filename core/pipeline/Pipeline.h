@@ -65,6 +65,7 @@ private:
 
     TaskState DecodeStrips(Task& task, Scratch& scratch);
     TaskState MapTileRows(Task& task, const std::int16_t* tileRow);
+    TaskState TakeMappedRows(Task& task, Scratch& scratch, const std::uint8_t* rows);
     TaskState MapBlockRows(Task& task, Scratch& scratch, std::uint32_t top);
     TaskState Encode(Task& task, Scratch& scratch) { return Encode(task, scratch, task.mapped.data()); }
     TaskState Encode(Task& task, Scratch& scratch, const std::uint8_t* rows); // the task's rows, mapped

@@ -25,6 +25,19 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task, const std::int16_t* tileRo
     return TaskState::Done;
 }
 
+// The piece's rows from the tile row's mapped rows: encoded from there, or for an
+// uncompressed output copied, since the mapped rows are taken by the next tile row.
+Pipeline::TaskState Pipeline::TakeMappedRows(Task& task, Scratch& scratch, const std::uint8_t* rows)
+{
+    if (m_out.compression != COMPRESSION_NONE)
+        return Encode(task, scratch, rows);
+    const std::size_t bytes = std::size_t{task.rows} * m_in.width;
+    if (!Reserve(task.mapped, bytes))
+        return TaskState::NoMemory;
+    std::copy_n(rows, bytes, task.mapped.data());
+    return TaskState::Done;
+}
+
 // The tile rows go to the plain path one at a time where a worker could not decode one of
 // their tiles; the rest are converted in rounds of RunTileRows.
 ConvertStatus Pipeline::RunTiles()
@@ -123,19 +136,19 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
     std::vector<char> failed(count);
     std::vector<std::vector<std::string>> warnings(count);
     unsigned decoding = 0;
-    std::uint32_t piecesTaken = 0, piecesWritten = 0, finished = 0;
+    std::uint32_t piecesTaken = 0, piecesWritten = 0;
     const auto rowFree = [&](std::uint32_t k) { return k == 0 || piecesDone[k - 1] == piecesIn(first + k - 1); };
     // A tile waits for a decoder's memory and for its place in the tile row to be free; a
     // tile's mapping for its row's tiles and for the output rows to be free; a piece for the
     // rows it reads and for room among the pieces in flight.
-    InOrderScheduler::Admit admit = [&](std::uint32_t next, bool take, bool finisher) {
+    InOrderScheduler::Admit admit = [&](std::uint32_t next, bool take, bool finisher, std::uint32_t unfinished) {
         const Item& item = items[next];
         const std::uint32_t k = item.tileRow;
         switch (item.kind) {
         case Kind::Decode:
             // The job's thread writes the pieces: it decodes a tile only while what it writes
             // next waits for this tile row's tiles anyway.
-            if ((finisher && !(items[finished].kind == Kind::Decode && items[finished].tileRow == k)) ||
+            if ((finisher && !(items[unfinished].kind == Kind::Decode && items[unfinished].tileRow == k)) ||
                 decoding >= m_shape.tileWorkers || !(mappedRow ? k == 0 || tilesMapped[k - 1] == across : rowFree(k)))
                 return false;
             decoding += take;
@@ -189,18 +202,11 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
         scratch.decoder.reset();
         task.firstRow = top + item.index * rowsPerPiece;
         task.rows = std::min(rowsPerPiece, rowsIn(first + k) - item.index * rowsPerPiece);
-        const std::size_t pieceBytes = std::size_t{task.rows} * width;
-        const std::uint8_t* rows =
-            mappedRow ? m_mappedRow.get() + std::size_t{item.index} * rowsPerPiece * width : nullptr;
         TaskState state = TaskState::DecodeFailed;
         if (!rowFailed && !mappedRow)
             state = MapTileRows(task, m_tileRow.get());
-        else if (!rowFailed && m_out.compression != COMPRESSION_NONE)
-            state = Encode(task, scratch, rows);
-        else if (!rowFailed && Reserve(task.mapped, pieceBytes))
-            state = (std::copy_n(rows, pieceBytes, task.mapped.data()), TaskState::Done);
         else if (!rowFailed)
-            state = TaskState::NoMemory;
+            state = TakeMappedRows(task, scratch, m_mappedRow.get() + std::size_t{item.index} * rowsPerPiece * width);
         m_scheduler->Update([&] { ++piecesDone[k]; });
         if (state != TaskState::Done || mappedRow || m_out.compression == COMPRESSION_NONE)
             return state;
@@ -216,11 +222,9 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
             for (std::string& warning : task.warnings)
                 warnings[k].push_back(std::move(warning));
             task.warnings.clear();
-            m_scheduler->Update([&] { ++finished; });
             return ConvertStatus::Ok;
         }
         m_scheduler->Update([&] {
-            ++finished;
             ++piecesWritten;
             if (failed[k])
                 failedRow = first + k;
