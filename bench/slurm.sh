@@ -36,24 +36,14 @@ for ((i = 0; i < tiles; i++)); do
     echo "$tile" >>lista.txt
 done
 
-# Whether the job's tasks are all over, or (with a state list) any is in those states; a
-# squeue that fails (the controller busy) says neither.
-job_listed() {
-    local listed
-    listed=$(squeue -h -j "$1" ${2:+-t "$2"} 2>/dev/null) || return 2
-    [[ -n $listed ]]
-}
-job_over() { job_listed "$1"; (($? == 1)); }
-job_started() { job_listed "$1" R,CG,CD || job_over "$1"; }
-
 slurm_run() {
     rm -rf saida slurm-*.out
     local start=$EPOCHREALTIME said job
     said=$(bash -c "$recipe")
     job=${said##* }
-    poll 600 job_started "$job"
+    poll 600 slurm_job_started "$job"
     local running=$EPOCHREALTIME
-    poll 600 job_over "$job"
+    poll 600 slurm_job_over "$job"
     awk -v end="$EPOCHREALTIME" -v start="$start" -v running="$running" 'BEGIN { print end - start, end - running }'
     local made
     made=$(find saida -name "*.tif" | wc -l)

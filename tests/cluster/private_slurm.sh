@@ -16,6 +16,21 @@ poll() {
     done
 }
 
+# Whether a job's tasks are listed (with a state list, any in those states): 0 yes, 1 no, 2 when
+# squeue fails (the controller busy), which says neither.
+slurm_job_listed() {
+    local listed
+    listed=$(squeue -h -j "$1" ${2:+-t "$2"} 2>/dev/null) || return 2
+    [[ -n $listed ]]
+}
+# Whether all of a job's tasks are over; whether one has started (or all are over already).
+slurm_job_over() {
+    local status=0
+    slurm_job_listed "$1" || status=$?
+    ((status == 1))
+}
+slurm_job_started() { slurm_job_listed "$1" R,CG,CD || slurm_job_over "$1"; }
+
 show_slurm_logs() {
     for log in "$slurm_work"/log/*; do
         echo "--- $log"

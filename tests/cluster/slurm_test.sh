@@ -71,12 +71,6 @@ submit() { # the recipe as the README has it; prints the job's number
     [[ $said =~ ^Submitted\ batch\ job\ ([0-9]+)$ ]] || { echo "FALHA: sbatch disse: $said" >&2; return 1; }
     echo "${BASH_REMATCH[1]}"
 }
-# A squeue that fails (the controller busy) says nothing about the job.
-job_done() {
-    local listed
-    listed=$(squeue -h -j "$1" 2>/dev/null) || return 1
-    [[ -z $listed ]]
-}
 task_state() { # JobState=COMPLETED, say
     local record
     record=$(scontrol -o show job "${1}_$2")
@@ -112,7 +106,7 @@ done
 kill -TERM "$pid"
 kill -CONT "$pid"
 poll 30 eval "! kill -0 $pid 2>/dev/null" || fail "a tarefa $stop_at não terminou com o SIGTERM"
-poll 90 job_done "$job" || { show_slurm_logs; fail "o primeiro job não terminou"; }
+poll 90 slurm_job_over "$job" || { show_slurm_logs; fail "o primeiro job não terminou"; }
 echo "tarefa $stop_at, morta no meio: $(task_state "$job" $stop_at)"
 [[ -f saida/$(name_of_line 14) ]] || fail "a saída que a tarefa $stop_at punha no lugar quando morreu não ficou"
 for ((task = 0; task < tasks; task++)); do
@@ -124,7 +118,7 @@ stat -c '%i %Y %n' saida/* >"$work/before.txt"
 
 # The same recipe again: -n leaves what is done, and converts the rest.
 job=$(submit) || exit 1
-poll 90 job_done "$job" || { show_slurm_logs; fail "o segundo job não terminou"; }
+poll 90 slurm_job_over "$job" || { show_slurm_logs; fail "o segundo job não terminou"; }
 for ((task = 0; task < tasks; task++)); do
     [[ $(task_state "$job" $task) == JobState=COMPLETED ]] || fail "tarefa $task do segundo job: $(task_state "$job" $task)"
 done
