@@ -1,32 +1,33 @@
 #include "InputList.h"
 
-#include "Conversion.h"
+#include "Console.h"
+#include "ListStream.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-bool ReadStandardInput(std::string& text)
+// Everything the stream holds; false, with errno set, when a read fails.
+bool ReadWhole(std::FILE* stream, std::string& text)
 {
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
         text.append(buffer, got);
-    return !std::ferror(stdin);
+    return !std::ferror(stream);
 }
 
-// A named list, pipes and process substitutions included; the name is UTF-8 on every system.
 bool ReadNamedList(const std::string& list, std::string& text)
 {
-    std::ifstream file(PathFromUtf8(list), std::ios::binary);
-    if (!file)
+    std::FILE* stream = OpenListFile(list);
+    if (!stream)
         return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bool read = ReadWhole(stream, text);
+    int error = errno;
+    std::fclose(stream);
+    errno = error;
+    return read;
 }
 
 } // namespace
@@ -36,11 +37,11 @@ bool ReadInputList(const std::string& list, bool nullSeparated, std::vector<std:
     const bool standardInput = list == "-";
     std::string text;
     errno = 0;
-    bool read = standardInput ? ReadStandardInput(text) : ReadNamedList(list, text);
+    bool read = standardInput ? ReadWhole(stdin, text) : ReadNamedList(list, text);
     int reason = errno ? errno : EIO;
     if (!read) {
         error = "não foi possível ler a lista de entradas " +
-                (standardInput ? std::string("da entrada padrão") : list) + ": " + std::strerror(reason);
+                (standardInput ? std::string("da entrada padrão") : list) + ": " + SystemErrorText(reason);
         return false;
     }
     const char separator = nullSeparated ? '\0' : '\n';

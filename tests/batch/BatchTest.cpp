@@ -31,6 +31,17 @@ std::vector<std::uint8_t> Mapped(MappingRule rule, const TestImage& image)
     return mapped;
 }
 
+// The environment of a Portuguese user, from a locale made in folder for the test; empty
+// when the system has no source for it.
+std::vector<std::string> PortugueseEnvironment(const TempFolder& folder)
+{
+    const std::string locales = folder / "locales";
+    if (mkdir(locales.c_str(), 0755) != 0 ||
+        RunProgram({"localedef", "-i", "pt_BR", "-f", "UTF-8", locales + "/pt_BR.UTF-8"}, folder.Path()).status != 0)
+        return {};
+    return {"LOCPATH=" + locales, "LC_ALL=pt_BR.UTF-8"};
+}
+
 TestImage SmallImage()
 {
     TestImage image;
@@ -77,11 +88,9 @@ TEST(Batch, AnExistingFolderAsTheOutputTakesTheInputsName)
 TEST(Batch, FailureLinesNameTheFileAndTheSystemsReason)
 {
     TempFolder folder;
-    const std::string locales = folder / "locales";
-    ASSERT_EQ(mkdir(locales.c_str(), 0755), 0);
-    if (RunProgram({"localedef", "-i", "pt_BR", "-f", "UTF-8", locales + "/pt_BR.UTF-8"}, folder.Path()).status != 0)
+    const std::vector<std::string> portuguese = PortugueseEnvironment(folder);
+    if (portuguese.empty())
         GTEST_SKIP() << "no pt_BR locale source (package locales)";
-    const std::vector<std::string> portuguese = {"LOCPATH=" + locales, "LC_ALL=pt_BR.UTF-8"};
     ASSERT_TRUE(WriteTestTiff(folder / "entrada.tif", SmallImage()));
     ASSERT_TRUE(WriteFileBytes(folder / "quebrado.tif", "não é TIFF"));
     ASSERT_EQ(mkdir((folder / "pasta.tif").c_str(), 0755), 0);
@@ -218,12 +227,40 @@ TEST(Batch, InputsFromAList)
     EXPECT_EQ(ListFolder(folder / "saida"), (std::vector<std::string>{"a.tif", "b_QC.tif", odd}));
     EXPECT_EQ(ReadTiff(folder / ("saida/" + odd)).samples8, Mapped(MappingRule::Index, SmallImage()));
 
-    RunResult missing = RunBatch(folder, {"--files-from=" + folder / "nada.txt", "-o", folder / "saida"});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(
-        missing.err.rfind("pardovex-batch: não foi possível ler a lista de entradas " + folder / "nada.txt" + ": ", 0),
-        0u)
-        << missing.err;
+    // Written by another program as it is read: a pipe on the standard input, a process
+    // substitution (/dev/fd/N) and a FIFO, whose writer waits for the reader to open it.
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+    const std::string convert = "\"$0\" -q -j1 --rule=quality -o \"$2\" --files-from=";
+    for (const std::string& script : {"echo \"$1\" | " + convert + "-", convert + "<(echo \"$1\")",
+                                      "echo \"$1\" > \"$3\" & " + convert + "\"$3\"; wait"}) {
+        ASSERT_EQ(unlink((folder / "saida/a.tif").c_str()), 0);
+        RunResult piped = RunProgram(
+            {"bash", "-c", script, PARDOVEX_BATCH, folder / "a.tif", folder / "saida", folder / "fifo"}, folder.Path());
+        EXPECT_EQ(piped.status, 0) << script << "\n" << piped.err;
+        EXPECT_EQ(ReadTiff(folder / "saida/a.tif").samples8, Mapped(MappingRule::Quality, SmallImage())) << script;
+    }
+}
+
+// A list that cannot be read, for whatever reason the system gives, ends the program before
+// any conversion, with the reason in the user's language.
+TEST(Batch, AnUnreadableListEndsTheProgramWithTwo)
+{
+    TempFolder folder;
+    const std::vector<std::string> portuguese = PortugueseEnvironment(folder);
+    if (portuguese.empty())
+        GTEST_SKIP() << "no pt_BR locale source (package locales)";
+    ASSERT_EQ(mkdir((folder / "pasta").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteTestTiff(folder / "pasta/a.tif", SmallImage()));
+    for (auto [list, reason] : {std::pair{folder / "nada.txt", "Arquivo ou diretório inexistente"},
+                                std::pair{folder / "pasta", "É um diretório"},
+                                // Opens, then fails its first read: nothing is mapped at address 0.
+                                std::pair{std::string("/proc/self/mem"), "Erro de entrada/saída"}}) {
+        RunResult run = RunBatch(folder, {"--files-from=" + list, "-o", folder / "saida"}, portuguese);
+        EXPECT_EQ(run.status, 2) << list;
+        EXPECT_EQ(run.err, "pardovex-batch: não foi possível ler a lista de entradas " + list + ": " + reason + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(FileExists(folder / "saida")) << list;
+    }
 }
 
 TestImage OtherImage()

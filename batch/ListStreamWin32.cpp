@@ -1,0 +1,20 @@
+#include "ListStream.h"
+
+#include "output/WidePath.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+std::FILE* OpenListFile(const std::string& path)
+{
+    const std::wstring wide = WideFromUtf8(path);
+    std::FILE* stream = _wfopen(wide.c_str(), L"rb");
+    // Windows refuses to open a folder as a file, and says only that access is denied.
+    if (!stream && errno == EACCES) {
+        DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            errno = EISDIR;
+    }
+    return stream;
+}
