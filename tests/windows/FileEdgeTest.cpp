@@ -1,14 +1,18 @@
 // The conversion's file handling on Windows, run under Wine: UTF-8 paths with letters beyond
 // ASCII, backslashes and case-blind names, the commit over an earlier output, and nothing left
-// behind on a failure.
+// behind on a failure; the batch's list of inputs opened by its name.
+#include "Console.h"
 #include "Conversion.h"
+#include "InputList.h"
 #include "TestFiles.h"
 #include "output/FileIdentity.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +106,32 @@ TEST_F(FileEdge, IdentityByVolumeAndFileIndex)
     EXPECT_NE(KeyOf(PathFromUtf8(Native("input.tif"))), KeyOf(PathFromUtf8(Native("other.tif"))));
     // Files not there yet compare by their full names, whatever the case.
     EXPECT_EQ(KeyOf(PathFromUtf8(Native("new.tif"))), KeyOf(PathFromUtf8(folder.Path() + "/NEW.TIF")));
+}
+
+// Bytes that are not UTF-8, as in a list of inputs saved in the ANSI code page, name a file
+// that is not there rather than end the program.
+TEST_F(FileEdge, BytesThatAreNotUtf8NameAFileThatIsNotThere)
+{
+    EXPECT_EQ(Utf8Path(PathFromUtf8("x\xE1.tif")), "x\xEF\xBF\xBD.tif");
+    ConvertResult result = Convert(PathFromUtf8(Native("x\xE1.tif")), PathFromUtf8(Native("out.tif")));
+    EXPECT_EQ(result.status, ConvertStatus::OpenInputFailed);
+    EXPECT_FALSE(FileExists(folder.Path() + "/out.tif"));
+    EXPECT_TRUE(NoTemporaryLeft());
+}
+
+// The list of inputs opens by its UTF-8 name; a folder in its place is said to be one.
+TEST_F(FileEdge, TheListOfInputsOpensByItsName)
+{
+    ASSERT_TRUE(WriteFileBytes(folder.Path() + "/list.txt", "a.tif\n\nb\xC3\xA9.tif\n"));
+    fs::rename(folder.Path() + "/list.txt", PathFromUtf8(Native("lista_ção.txt")));
+    std::vector<std::string> paths;
+    std::string error;
+    EXPECT_TRUE(ReadInputList(Native("lista_ção.txt"), false, paths, error)) << error;
+    EXPECT_EQ(paths, (std::vector<std::string>{"a.tif", "b\xC3\xA9.tif"}));
+
+    fs::create_directory(PathFromUtf8(Native("pasta")));
+    EXPECT_FALSE(ReadInputList(Native("pasta"), false, paths, error));
+    EXPECT_EQ(error, "não foi possível ler a lista de entradas " + Native("pasta") + ": " + SystemErrorText(EISDIR));
 }
 
 TEST(OutputNames, CompletedByTheLettersOfNativePaths)
