@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -85,8 +86,14 @@ public:
     Reporter(std::vector<std::unique_ptr<BatchItem>>& items, bool quiet)
         : m_items(items), m_quiet(quiet), m_showProgress(!quiet && isatty(STDERR_FILENO))
     {
-        if (m_showProgress)
-            m_painter = std::thread([this] { PaintLoop(); });
+        // The standard library reports a thread it cannot start by throwing; the batch then
+        // runs without the progress line.
+        if (m_showProgress) {
+            try {
+                m_painter = std::thread([this] { PaintLoop(); });
+            } catch (const std::system_error&) {
+            }
+        }
     }
     ~Reporter()
     {
@@ -346,9 +353,16 @@ int RunBatch(const BatchOptions& options)
         }
     };
 
+    // A thread that cannot start (a limit on the user's processes, say) leaves the batch to
+    // the ones that did, this one at least.
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i)
-        threads.emplace_back(work);
+    for (unsigned i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work();
     for (std::thread& thread : threads)
         thread.join();
