@@ -2,6 +2,7 @@
 // the grid's georeferencing on the output, refusals that name the field and leave nothing.
 #include "Conversion.h"
 #include "Messages.h"
+#include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
 
@@ -163,14 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
 struct GdalSubdataset {
     std::vector<std::int16_t> samples;
     std::vector<double> tiepoints, pixelScale;
+    std::vector<GeoKey> geoKeys;
 };
+
+std::string SubdatasetName(const std::string& granule, const std::string& grid, const std::string& field)
+{
+    return "HDF4_EOS:EOS_GRID:\"" + granule + "\":" + grid + ":" + field;
+}
 
 GdalSubdataset TranslatedByGdal(const std::string& granule, const std::string& grid, const std::string& field,
                                 const std::string& tiff)
 {
     GdalSubdataset out;
-    std::string command = "gdal_translate -q 'HDF4_EOS:EOS_GRID:\"" + granule + "\":" + grid + ":" + field + "' '" +
-                          tiff + "' 2>/dev/null";
+    std::string command = "gdal_translate -q '" + SubdatasetName(granule, grid, field) + "' '" + tiff + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return out;
     TIFF* in = TIFFOpen(tiff.c_str(), "r");
@@ -186,40 +192,84 @@ GdalSubdataset TranslatedByGdal(const std::string& granule, const std::string& g
     TiffContents contents = ReadTiff(tiff);
     out.tiepoints = contents.tiepoints;
     out.pixelScale = contents.pixelScale;
+    out.geoKeys = contents.geoKeys;
     return out;
 }
 
-struct RealField {
-    const char* file;
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Granules the tests write, beside the real ones: GDAL's reading of their grids is the
+// oracle too.
+TestGranule SinusoidalOfItsOwn()
+{
+    TestGranule granule;
+    granule.grids[0].projectionParameters[0] = 6370997;
+    granule.grids[0].projectionParameters[6] = 1000;
+    granule.grids[0].projectionParameters[7] = -2000;
+    return granule;
+}
+
+TestGranule Geographic()
+{
+    TestGranule granule;
+    TestGrid& grid = granule.grids[0];
+    grid.name = "MOD_Grid_monthly_CMG_VI";
+    grid.width = 36;
+    grid.height = 18;
+    grid.projection = 0;
+    grid.sphere = 0;
+    grid.projectionParameters = {};
+    grid.upperLeft = {-180000000.0, 90000000.0}; // packed degrees
+    grid.lowerRight = {180000000.0, -90000000.0};
+    grid.fields[0].name = "CMG 0.05 Deg Monthly NDVI";
+    return granule;
+}
+
+struct GdalField {
+    const char* what;
+    std::string file; // a real granule in the fixtures, or the name `written` is given
+    std::optional<TestGranule> written;
     const char* grid;
     const char* field;
     MappingRule rule; // by the letters of the file's name and the field's
 };
 
-class RealGranuleFields : public testing::TestWithParam<RealField> {};
+class GranulesAsGdalReadsThem : public testing::TestWithParam<GdalField> {};
 
-TEST_P(RealGranuleFields, MatchGdalsReading)
+// The batch converter's output against gdal_translate's of the same field: the samples
+// mapped, the model tags, and a coordinate system that GDAL, PROJ and a mosaic take for
+// the same, key for key.
+TEST_P(GranulesAsGdalReadsThem, MatchGdalsReading)
 {
-    const RealField& real = GetParam();
-    const std::string name = std::string("hdf/") + real.file;
-    if (std::string why = MissingFixture(name); !why.empty())
+    const GdalField& test = GetParam();
+    const std::string name = "hdf/" + test.file;
+    if (std::string why = test.written ? "" : MissingFixture(name); !why.empty())
         GTEST_SKIP() << why;
     TempFolder folder;
-    // Copied under its own name to a folder whose path adds no letters of its own.
-    const std::string granule = folder / real.file;
-    std::filesystem::copy_file(FixturePath(name), granule);
-    ConvertOptions options;
-    options.field = real.field;
-    ConvertResult result = Convert(granule, folder / "saida.tif", options);
-    ASSERT_TRUE(result.Ok()) << ResultMessage(result);
-    EXPECT_EQ(ChooseMappingRule(granule + ":" + real.field), real.rule);
+    // Under its own name, in a folder whose path adds no letters of its own.
+    const std::string granule = folder / test.file;
+    if (test.written)
+        ASSERT_TRUE(WriteTestGranule(granule, *test.written));
+    else
+        std::filesystem::copy_file(FixturePath(name), granule);
+    const std::string output = folder / "saida.tif";
+    ProgramRun batch =
+        RunProgram({PARDOVEX_BATCH, "-q", std::string("--field=") + test.field, granule, output}, folder.Path());
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(ChooseMappingRule(granule + ":" + test.field), test.rule);
 
-    GdalSubdataset gdal = TranslatedByGdal(granule, real.grid, real.field, folder / "gdal.tif");
+    GdalSubdataset gdal = TranslatedByGdal(granule, test.grid, test.field, folder / "gdal.tif");
     ASSERT_FALSE(gdal.samples.empty()) << "gdal_translate could not read the subdataset";
-    TiffContents out = ReadTiff(folder / "saida.tif");
+    TiffContents out = ReadTiff(output);
     std::vector<std::uint8_t> expected;
     for (std::int16_t s : gdal.samples)
-        expected.push_back(MapSample(real.rule, s));
+        expected.push_back(MapSample(test.rule, s));
     EXPECT_EQ(out.samples8, expected);
     ASSERT_EQ(out.tiepoints.size(), 6u);
     ASSERT_EQ(gdal.tiepoints.size(), 6u);
@@ -228,19 +278,43 @@ TEST_P(RealGranuleFields, MatchGdalsReading)
     ASSERT_EQ(out.pixelScale.size(), 3u);
     for (int i = 0; i < 2; ++i)
         EXPECT_NEAR(out.pixelScale[i], gdal.pixelScale[i], 1e-6);
+    EXPECT_EQ(out.geoKeys, gdal.geoKeys);
+
+    // The system's python, whose packages GDAL's and PROJ's bindings are.
+    ProgramRun same =
+        RunProgram({"/usr/bin/python3", PARDOVEX_SAME_CRS_SCRIPT, output, folder / "gdal.tif"}, folder.Path());
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "osr: same\npyproj: same\n") << same.err;
+
+    // A mosaic takes inputs of one sample type and scale only: GDAL's reading as unscaled bytes
+    // beside ours.
+    ASSERT_EQ(RunProgram({"gdal_translate", "-q", "-ot", "Byte", "-a_scale", "1", "-a_offset", "0",
+                          SubdatasetName(granule, test.grid, test.field), folder / "gdal8.tif"},
+                         folder.Path())
+                  .status,
+              0);
+    ProgramRun mosaic =
+        RunProgram({"gdalbuildvrt", "-q", folder / "both.vrt", output, folder / "gdal8.tif"}, folder.Path());
+    EXPECT_EQ(mosaic.status, 0) << mosaic.err;
+    EXPECT_EQ(mosaic.err.find("Skipping"), std::string::npos) << mosaic.err;
+    EXPECT_EQ(Occurrences(ReadFileBytes(folder / "both.vrt"), "<SourceFilename"), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RealGranuleFields,
-    testing::Values(RealField{"MOD11B2.A2017001.h14v04.006.2017013155631.hdf", "MODIS_Grid_8Day_6km_LST", "LST_Day_6km",
+    Granules, GranulesAsGdalReadsThem,
+    testing::Values(GdalField{"MOD11B2_LST_Day_6km", "MOD11B2.A2017001.h14v04.006.2017013155631.hdf", std::nullopt,
+                              "MODIS_Grid_8Day_6km_LST", "LST_Day_6km", MappingRule::Default},
+                    GdalField{"MOD09A1_sur_refl_b01", "MOD09A1.A2017193.h18v04.006.2017202035302.hdf", std::nullopt,
+                              "MOD_Grid_500m_Surface_Reflectance_463", "sur_refl_b01", MappingRule::Default},
+                    GdalField{"MOD09A1_sur_refl_state_500m", "MOD09A1.A2017193.h18v04.006.2017202035302.hdf",
+                              std::nullopt, "MOD_Grid_500m_Surface_Reflectance_463", "sur_refl_state_500m",
                               MappingRule::Default},
-                    RealField{"MOD09A1.A2017193.h18v04.006.2017202035302.hdf", "MOD_Grid_500m_Surface_Reflectance_463",
-                              "sur_refl_b01", MappingRule::Default},
-                    RealField{"MOD09A1.A2017193.h18v04.006.2017202035302.hdf", "MOD_Grid_500m_Surface_Reflectance_463",
-                              "sur_refl_state_500m", MappingRule::Default}),
-    [](const testing::TestParamInfo<RealField>& info) {
-        std::string name = std::string(info.param.file).substr(0, 7) + "_" + info.param.field;
-        return name;
-    });
+                    GdalField{"written_modis_sphere", "sinusoidal.hdf", TestGranule{}, "MODIS_Grid_16DAY_250m_500m_VI",
+                              "NDVI", MappingRule::Index},
+                    GdalField{"written_sphere_of_its_own", "sinusoidal.hdf", SinusoidalOfItsOwn(),
+                              "MODIS_Grid_16DAY_250m_500m_VI", "NDVI", MappingRule::Index},
+                    GdalField{"written_geographic", "geographic.hdf", Geographic(), "MOD_Grid_monthly_CMG_VI",
+                              "CMG 0.05 Deg Monthly NDVI", MappingRule::Index}),
+    [](const testing::TestParamInfo<GdalField>& info) { return std::string(info.param.what); });
 
 } // namespace

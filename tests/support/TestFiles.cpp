@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
@@ -115,6 +116,16 @@ void SetWgs84Keys(GTIF* keys)
     GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
     GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, 6378137.0);
     GTIFKeySet(keys, GeogInvFlatteningGeoKey, TYPE_DOUBLE, 1, 298.257223563);
+}
+
+void PrintTo(const GeoKey& key, std::ostream* out)
+{
+    *out << "{key " << key.id << " in " << key.location << ", " << key.count << ":";
+    for (double number : key.numbers)
+        *out << " " << std::setprecision(17) << number;
+    if (!key.text.empty())
+        *out << " \"" << key.text << "\"";
+    *out << "}";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ struct GeoKey {
     std::string text;            // ASCII values, without the terminating '|'
     bool operator==(const GeoKey&) const = default;
 };
+
+// A key as a failed expectation shows it.
+void PrintTo(const GeoKey& key, std::ostream* out);
 
 struct TiffContents {
     bool opened = false;

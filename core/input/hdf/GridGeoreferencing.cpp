@@ -5,19 +5,46 @@
 #include <xtiffio.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
-// GCTP's spheroid codes for a geographic grid, and the EPSG ellipsoids they are.
+// GCTP's spheroid codes for a geographic grid, and the EPSG ellipsoids they are, with the
+// names and axes GDAL's reading of the grid gives them.
 struct Spheroid {
     std::int32_t gctpCode;
     int epsgEllipsoid;
+    const char* name;
+    double semiMajorAxis, inverseFlattening;
 };
 constexpr Spheroid kSpheroids[] = {
-    {0, Ellipse_Clarke_1866}, // also what HDF-EOS reports for every geographic grid
-    {8, Ellipse_GRS_1980},
-    {12, Ellipse_WGS_84},
+    // Also what HDF-EOS reports for every geographic grid. EPSG states it by its semi-minor axis,
+    // GDAL by the inverse flattening to the 15 digits of its WKT.
+    {0, Ellipse_Clarke_1866, "Clarke 1866", 6378206.4, 294.978698213898},
+    {8, Ellipse_GRS_1980, "GRS 1980", 6378137, 298.257222101},
+    {12, Ellipse_WGS_84, "WGS 84", 6378137, 298.257223563},
 };
+
+const Spheroid* SpheroidOfEllipsoid(int epsgEllipsoid)
+{
+    for (const Spheroid& spheroid : kSpheroids)
+        if (spheroid.epsgEllipsoid == epsgEllipsoid)
+            return &spheroid;
+    return nullptr;
+}
+
+// The citations are what GDAL names a CRS it knows no name for: without them GDAL and PROJ take
+// an output and GDAL's own GeoTIFF of the same field for two systems, and refuse to mosaic them.
+constexpr char kUnnamedCitation[] = "unnamed";
+constexpr char kCustomSphereCitation[] = "GCS Name = Unknown datum based upon the custom spheroid|"
+                                         "Datum = Not specified (based on custom spheroid)|"
+                                         "Ellipsoid = Custom spheroid|Primem = Greenwich|";
+
+std::string EllipsoidCitation(const Spheroid& spheroid)
+{
+    return std::string("GCS Name = Unknown datum based upon the ") + spheroid.name + " ellipsoid|" +
+           "Datum = Not specified (based on " + spheroid.name + " spheroid)|Primem = Greenwich|";
+}
 
 bool SetModelTags(GridGeoreferencing& out, double left, double top, double right, double bottom, const EosGrid& grid)
 {
@@ -75,31 +102,42 @@ bool WriteGridGeoreferencing(TIFF* output, const GridGeoreferencing& georeferenc
     TIFFSetField(output, TIFFTAG_GEOTIEPOINTS, 6, georeferencing.tiepoint.data());
     TIFFSetField(output, TIFFTAG_GEOPIXELSCALE, 3, georeferencing.pixelScale.data());
     GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
+    // The doubles and the citations are stored in the order they are set: GDAL's order, so that
+    // the key set is the very one GDAL writes for the field.
     if (georeferencing.geographic) {
-        GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeGeographic);
-        if (georeferencing.ellipsoid == Ellipse_WGS_84) {
-            GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, GCS_WGS_84);
-        } else {
-            GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-            GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
-            GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, georeferencing.ellipsoid);
+        const Spheroid* spheroid = SpheroidOfEllipsoid(georeferencing.ellipsoid);
+        if (!spheroid) {
+            GTIFFree(keys);
+            return false;
         }
+        const std::string citation = EllipsoidCitation(*spheroid);
+        GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeGeographic);
+        GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, GeogCitationGeoKey, TYPE_ASCII, 0, citation.c_str());
+        GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
         GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
+        GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, spheroid->epsgEllipsoid);
+        GTIFKeySet(keys, GeogInvFlatteningGeoKey, TYPE_DOUBLE, 1, spheroid->inverseFlattening);
+        GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, spheroid->semiMajorAxis);
+        GTIFKeySet(keys, GeogPrimeMeridianLongGeoKey, TYPE_DOUBLE, 1, 0.0);
     } else {
         GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
+        GTIFKeySet(keys, GTCitationGeoKey, TYPE_ASCII, 0, kUnnamedCitation);
+        GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
+        GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, georeferencing.centralMeridian);
+        GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, georeferencing.falseEasting);
+        GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, georeferencing.falseNorthing);
+        GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
         GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
+        GTIFKeySet(keys, GeogCitationGeoKey, TYPE_ASCII, 0, kCustomSphereCitation);
         GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
         GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
         GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, KvUserDefined);
         GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, georeferencing.radius);
         GTIFKeySet(keys, GeogSemiMinorAxisGeoKey, TYPE_DOUBLE, 1, georeferencing.radius);
-        GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-        GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
-        GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
-        GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
-        GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, georeferencing.falseEasting);
-        GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, georeferencing.falseNorthing);
-        GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, georeferencing.centralMeridian);
+        GTIFKeySet(keys, GeogPrimeMeridianLongGeoKey, TYPE_DOUBLE, 1, 0.0);
     }
     bool written = GTIFWriteKeys(keys) != 0;
     GTIFFree(keys);

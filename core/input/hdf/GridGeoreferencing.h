@@ -1,6 +1,7 @@
 // The georeferencing of an HDF-EOS grid as a GeoTIFF carries it: a tie point at the grid's
 // upper-left corner, the pixel size from the corners and the size, pixels as areas, and the
-// GeoKeys of the grid's projection (the MODIS sinusoidal sphere, or latitude and longitude).
+// GeoKeys of the grid's projection (the MODIS sinusoidal sphere, or latitude and longitude),
+// the very ones GDAL writes for the grid it reads from the granule.
 #pragma once
 
 #include "EosGranule.h"
@@ -26,5 +27,6 @@ struct GridGeoreferencing {
 std::optional<GridGeoreferencing> DescribeGridGeoreferencing(const EosGrid& grid);
 
 // Sets the model tags and writes the GeoKeys on an output opened with XTIFFOpen, before its
-// directory is written. False when the GeoTIFF library cannot make a key set.
+// directory is written. False when the GeoTIFF library cannot make a key set, or the
+// ellipsoid is not one DescribeGridGeoreferencing gives.
 bool WriteGridGeoreferencing(TIFF* output, const GridGeoreferencing& georeferencing);
