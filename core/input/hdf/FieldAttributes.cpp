@@ -59,6 +59,7 @@ Values ReadValues(std::int32_t dataSet, std::int32_t numberType, const char* nam
     std::int32_t type = 0, foundCount = 0;
     auto ignore = [&](AttributeFault fault) {
         field.ignoredAttributes.push_back({name, fault});
+        result.values.clear();
         return result;
     };
     if (SDattrinfo(dataSet, index, foundName, &type, &foundCount) == FAIL || type != numberType)
