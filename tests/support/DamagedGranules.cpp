@@ -6,8 +6,11 @@
 #include <mfhdf.h>
 // clang-format on
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +123,46 @@ std::vector<std::string> WriteDamagedGranules(const std::string& folder)
         lying.edits.emplace_back(lie.from, lie.to);
         const std::string name = std::string("metadados-") + lie.name + ".hdf";
         if (WriteTestGranule(folder + "/" + name, lying))
+            names.push_back(name);
+    }
+
+    // Attributes of another type or count than the field's, which HDF4's own calls would copy
+    // whole into a buffer sized for one value of the field's type.
+    const std::pair<const char*, std::vector<TestAttribute>> attributes[] = {
+        {"preenchimento-de-400-caracteres",
+         {{"_FillValue", HdfType::Char8, std::vector<double>(400, 'A')}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+        {"faixa-de-um-valor", {{"_FillValue", HdfType::Int16, {-3000}}, {"valid_range", HdfType::Int16, {-2000}}}},
+        {"preenchimento-int8", {{"_FillValue", HdfType::Int8, {-5}}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+        {"preenchimento-nan",
+         {{"_FillValue", HdfType::Float64, {std::nan("")}}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+    };
+    for (const auto& [what, values] : attributes) {
+        TestGranule odd = whole;
+        TestField& ndvi = odd.grids[0].fields[0];
+        ndvi.fillValue.reset();
+        ndvi.validRange.reset();
+        ndvi.attributes = values;
+        const std::string name = std::string("atributo-") + what + ".hdf";
+        if (WriteTestGranule(folder + "/" + name, odd))
+            names.push_back(name);
+    }
+
+    // Fields whose samples HDF4 keeps in another file, which a reader would open: a FIFO
+    // there would block it, another file be read as samples.
+    for (const char* what : {"fifo", "arquivo"}) {
+        TestGranule external = whole;
+        std::vector<std::string> files;
+        for (TestField& field : external.grids[0].fields) {
+            field.deflate = false;
+            field.externalFile = folder + "/dados-externos-" + what + "-" + std::to_string(files.size()) + ".bin";
+            files.push_back(field.externalFile);
+        }
+        const std::string name = std::string("dados-externos-") + what + ".hdf";
+        bool ok = WriteTestGranule(folder + "/" + name, external);
+        if (std::string(what) == "fifo")
+            for (const std::string& file : files)
+                ok = ok && std::remove(file.c_str()) == 0 && mkfifo(file.c_str(), 0600) == 0;
+        if (ok)
             names.push_back(name);
     }
 
