@@ -196,8 +196,7 @@ TestAttribute Attribute(std::string name, HdfType type, std::vector<double> valu
 
 const TestAttribute kFill = Attribute("_FillValue", HdfType::Int16, {-3000});
 const TestAttribute kRange = Attribute("valid_range", HdfType::Int16, {-2000, 10000});
-const char kWholeLine[] =
-    "    \"NDVI\"  20 x 10  int16  preenchimento -3000  faixa válida -2000..10000  convertível\n";
+const char kWholeLine[] = "    \"NDVI\"  20 x 10  int16  preenchimento -3000  faixa válida -2000..10000  convertível\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Granules, OddFields,
@@ -235,10 +234,20 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      std::nullopt,
                      ""},
-        OddFieldCase{"samples_in_a_fifo", {kFill, kRange}, Samples::InAFifo, kWholeLine, 1, std::nullopt,
+        OddFieldCase{"samples_in_a_fifo",
+                     {kFill, kRange},
+                     Samples::InAFifo,
+                     kWholeLine,
+                     1,
+                     std::nullopt,
                      "Erro na leitura do arquivo de entrada"},
-        OddFieldCase{"samples_in_a_regular_file", {kFill, kRange}, Samples::InARegularFile, kWholeLine, 1,
-                     std::nullopt, "Erro na leitura do arquivo de entrada"}),
+        OddFieldCase{"samples_in_a_regular_file",
+                     {kFill, kRange},
+                     Samples::InARegularFile,
+                     kWholeLine,
+                     1,
+                     std::nullopt,
+                     "Erro na leitura do arquivo de entrada"}),
     [](const testing::TestParamInfo<OddFieldCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -130,7 +130,8 @@ std::vector<std::string> WriteDamagedGranules(const std::string& folder)
     // whole into a buffer sized for one value of the field's type.
     const std::pair<const char*, std::vector<TestAttribute>> attributes[] = {
         {"preenchimento-de-400-caracteres",
-         {{"_FillValue", HdfType::Char8, std::vector<double>(400, 'A')}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+         {{"_FillValue", HdfType::Char8, std::vector<double>(400, 'A')},
+          {"valid_range", HdfType::Int16, {-2000, 10000}}}},
         {"faixa-de-um-valor", {{"_FillValue", HdfType::Int16, {-3000}}, {"valid_range", HdfType::Int16, {-2000}}}},
         {"preenchimento-int8", {{"_FillValue", HdfType::Int8, {-5}}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
         {"preenchimento-nan",

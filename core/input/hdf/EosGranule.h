@@ -28,7 +28,7 @@ struct EosField {
     std::uint32_t width = 0, height = 0; // of a two-dimensional field; 0 otherwise
     std::optional<double> fillValue;
     std::optional<std::pair<double, double>> validRange; // minimum, maximum
-    std::vector<IgnoredAttribute> ignoredAttributes;      // present in the file, but unusable
+    std::vector<IgnoredAttribute> ignoredAttributes;     // present in the file, but unusable
     // Two-dimensional, of 16-bit integer samples; whether its data set agrees with the
     // metadata is only known when it is opened for reading.
     bool convertible = false;

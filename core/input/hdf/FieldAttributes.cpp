@@ -47,8 +47,7 @@ struct Values {
 // The attribute called name, when it holds count values of the data set's type, all finite;
 // otherwise what was wrong with it is added to field. Nothing is read of one of another type
 // or count.
-Values ReadValues(std::int32_t dataSet, std::int32_t numberType, const char* name, std::int32_t count,
-                  EosField& field)
+Values ReadValues(std::int32_t dataSet, std::int32_t numberType, const char* name, std::int32_t count, EosField& field)
 {
     Values result;
     std::int32_t index = SDfindattr(dataSet, name);
