@@ -42,6 +42,32 @@ bool WritePlainHdf4(const std::string& path)
     return SDend(file) != FAIL && ok;
 }
 
+// The file with the special code of its first data set's data element (the first two bytes of
+// the element) replaced: HDF4's descriptors are read in the file's own big-endian order.
+std::string WithDataSetSpecialCode(std::string bytes, std::uint16_t code)
+{
+    constexpr std::uint32_t kSpecialDataSetTag = 0x4000 | DFTAG_SD;
+    auto number = [&bytes](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size && at + i < bytes.size(); ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    for (std::size_t block = 4; block != 0 && block + 6 <= bytes.size(); block = number(block + 2, 4)) {
+        const std::uint32_t count = number(block, 2);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t descriptor = block + 6 + 12 * std::size_t{i};
+            const std::size_t offset = number(descriptor + 4, 4);
+            if (number(descriptor, 2) == kSpecialDataSetTag && offset + 2 <= bytes.size()) {
+                bytes[offset] = static_cast<char>(code >> 8);
+                bytes[offset + 1] = static_cast<char>(code & 0xff);
+                return bytes;
+            }
+        }
+    }
+    return "";
+}
+
 struct Lie {
     const char* name;
     const char* from;
@@ -165,6 +191,14 @@ std::vector<std::string> WriteDamagedGranules(const std::string& folder)
                 ok = ok && std::remove(file.c_str()) == 0 && mkfifo(file.c_str(), 0600) == 0;
         if (ok)
             names.push_back(name);
+    }
+
+    // Data elements of kinds no granule writer uses: variable-length linked blocks, buffered,
+    // compressed raster, and a code HDF4 does not know.
+    for (std::uint16_t code : {4, 6, 7, 99}) {
+        const std::string damaged = WithDataSetSpecialCode(valid, code);
+        if (!damaged.empty())
+            keep("elemento-de-codigo-" + std::to_string(code) + ".hdf", damaged);
     }
 
     // HDF4 but not HDF-EOS, and not HDF at all.
