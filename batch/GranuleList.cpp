@@ -38,6 +38,8 @@ void PrintField(const GranuleField& field)
     if (field.convertible && field.selector != field.name)
         line += " (--field=\"" + field.selector + "\")";
     std::printf("%s\n", ForTerminal(line).c_str());
+    for (const std::string& ignored : field.ignoredAttributes)
+        std::printf("%s\n", ForTerminal("      " + ignored).c_str());
 }
 
 } // namespace

@@ -16,6 +16,19 @@ std::string ProjectionName(std::int32_t projection)
     return "GCTP " + std::to_string(projection);
 }
 
+std::string IgnoredText(const IgnoredAttribute& attribute)
+{
+    switch (attribute.fault) {
+    case AttributeFault::OtherType:
+        return attribute.name + " ignorado: tipo diferente do campo";
+    case AttributeFault::OtherCount:
+        return attribute.name + " ignorado: número de valores inesperado";
+    case AttributeFault::NotFinite:
+        return attribute.name + " ignorado: valor não finito";
+    }
+    return attribute.name + " ignorado";
+}
+
 } // namespace
 
 bool IsGranule(const std::filesystem::path& path)
@@ -48,6 +61,8 @@ bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleG
             listed.fillValue = field.fillValue;
             listed.validRange = field.validRange;
             listed.convertible = field.convertible;
+            for (const IgnoredAttribute& attribute : field.ignoredAttributes)
+                listed.ignoredAttributes.push_back(IgnoredText(attribute));
             listed.selector = gridsWithName[field.name] > 1 ? grid.name + ":" + field.name : field.name;
         }
     }

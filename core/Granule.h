@@ -16,6 +16,9 @@ struct GranuleField {
     std::optional<double> fillValue;
     std::optional<std::pair<double, double>> validRange; // minimum, maximum
     bool convertible = false;                            // int16 or uint16, two-dimensional
+    // Attributes the file holds but the job leaves out, and why, as the user is told it:
+    // "_FillValue ignorado: tipo diferente do campo".
+    std::vector<std::string> ignoredAttributes;
     std::string selector; // what ConvertOptions::field takes: the name, or "GRID:FIELD" where grids share it
 };
 

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,5 +127,127 @@ TEST(GranuleBatch, ListsGridsAndFields)
                            "    \"250m 16 days pixel reliability\"  30 x 20  int8  preenchimento -  faixa válida -  "
                            "não convertível\n");
 }
+
+// Granules whose NDVI field has attributes the job cannot take, or samples kept in another
+// file: the listing says what was left out, and the conversion records a nodata value only
+// from a fill value and a range it could read, or refuses the field before reading it.
+enum class Samples { Inside, InAFifo, InARegularFile };
+
+struct OddFieldCase {
+    const char* what;
+    std::vector<TestAttribute> attributes;
+    Samples samples;
+    std::string listed; // the field's lines in the listing
+    int status;
+    std::optional<std::string> nodata; // of the output, when it converts
+    std::string errorHas;
+};
+
+class OddFields : public testing::TestWithParam<OddFieldCase> {};
+
+TEST_P(OddFields, AreListedAndConvertedByWhatTheJobCouldRead)
+{
+    const OddFieldCase& test = GetParam();
+    TempFolder top;
+    const std::string work = top / "pasta de trabalho";
+    std::filesystem::create_directory(work);
+    TestGranule granule;
+    TestField& field = granule.grids[0].fields[0];
+    field.attributes = test.attributes;
+    const std::string external = work + "/amostras.bin";
+    if (test.samples != Samples::Inside) {
+        field.deflate = false;
+        field.externalFile = external;
+    }
+    ASSERT_TRUE(WriteTestGranule(work + "/g.hdf", granule));
+    if (test.samples == Samples::InAFifo) {
+        ASSERT_TRUE(std::filesystem::remove(external));
+        ASSERT_EQ(mkfifo(external.c_str(), 0600), 0);
+    }
+    const std::vector<std::string> before = ListFolder(work);
+
+    ProgramRun list = RunIn(work, {"--list", "g.hdf"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "g.hdf\n  grade \"MODIS_Grid_16DAY_250m_500m_VI\"  20 x 10  sinusoidal\n" + test.listed);
+
+    ProgramRun run = RunIn(work, {"--field=NDVI", "g.hdf", "saida"});
+    EXPECT_EQ(run.status, test.status) << run.err;
+    if (test.errorHas.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(test.errorHas), std::string::npos) << run.err;
+    }
+    std::vector<std::string> after = before;
+    if (test.status == 0)
+        after.push_back("saida.tif");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(ListFolder(work), after);
+    if (test.status == 0) {
+        TiffContents out = ReadTiff(work + "/saida.tif");
+        EXPECT_EQ(out.samples8.size(), 200u);
+        EXPECT_EQ(out.gdalNodata, test.nodata);
+    }
+}
+
+TestAttribute Attribute(std::string name, HdfType type, std::vector<double> values)
+{
+    return {std::move(name), type, std::move(values)};
+}
+
+const TestAttribute kFill = Attribute("_FillValue", HdfType::Int16, {-3000});
+const TestAttribute kRange = Attribute("valid_range", HdfType::Int16, {-2000, 10000});
+const char kWholeLine[] = "    \"NDVI\"  20 x 10  int16  preenchimento -3000  faixa válida -2000..10000  convertível\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Granules, OddFields,
+    testing::Values(
+        OddFieldCase{"fill_and_range_of_the_field_type", {kFill, kRange}, Samples::Inside, kWholeLine, 0, "0", ""},
+        OddFieldCase{"fill_of_400_characters",
+                     {Attribute("_FillValue", HdfType::Char8, std::vector<double>(400, 'A')), kRange},
+                     Samples::Inside,
+                     "    \"NDVI\"  20 x 10  int16  preenchimento -  faixa válida -2000..10000  convertível\n"
+                     "      _FillValue ignorado: tipo diferente do campo\n",
+                     0,
+                     std::nullopt,
+                     ""},
+        OddFieldCase{"range_of_one_value",
+                     {kFill, Attribute("valid_range", HdfType::Int16, {-2000})},
+                     Samples::Inside,
+                     "    \"NDVI\"  20 x 10  int16  preenchimento -3000  faixa válida -  convertível\n"
+                     "      valid_range ignorado: número de valores inesperado\n",
+                     0,
+                     std::nullopt,
+                     ""},
+        OddFieldCase{"int8_fill",
+                     {Attribute("_FillValue", HdfType::Int8, {-5}), kRange},
+                     Samples::Inside,
+                     "    \"NDVI\"  20 x 10  int16  preenchimento -  faixa válida -2000..10000  convertível\n"
+                     "      _FillValue ignorado: tipo diferente do campo\n",
+                     0,
+                     std::nullopt,
+                     ""},
+        OddFieldCase{"float64_nan_fill",
+                     {Attribute("_FillValue", HdfType::Float64, {std::nan("")}), kRange},
+                     Samples::Inside,
+                     "    \"NDVI\"  20 x 10  int16  preenchimento -  faixa válida -2000..10000  convertível\n"
+                     "      _FillValue ignorado: tipo diferente do campo\n",
+                     0,
+                     std::nullopt,
+                     ""},
+        OddFieldCase{"samples_in_a_fifo",
+                     {kFill, kRange},
+                     Samples::InAFifo,
+                     kWholeLine,
+                     1,
+                     std::nullopt,
+                     "Erro na leitura do arquivo de entrada"},
+        OddFieldCase{"samples_in_a_regular_file",
+                     {kFill, kRange},
+                     Samples::InARegularFile,
+                     kWholeLine,
+                     1,
+                     std::nullopt,
+                     "Erro na leitura do arquivo de entrada"}),
+    [](const testing::TestParamInfo<OddFieldCase>& info) { return std::string(info.param.what); });
 
 } // namespace

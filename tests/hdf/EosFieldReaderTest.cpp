@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +66,123 @@ TEST(EosGranuleListing, GivesGridsFieldsTypesFillValuesAndRanges)
     EXPECT_FALSE(grid.fields[2].validRange);
     EXPECT_FALSE(grid.fields[2].convertible);
 }
+
+TestGranule WithField(TestField field)
+{
+    TestGranule granule;
+    granule.grids[0].fields = {field};
+    return granule;
+}
+
+// Attributes as a file may hold them, whatever the data set's type: each is taken only when
+// it is one value (two for a range) of the data set's type, and finite; otherwise the listing
+// says it was left out. HDF4's own calls copy as many bytes as the attribute holds.
+struct AttributeCase {
+    const char* what;
+    HdfType fieldType;
+    std::vector<TestAttribute> attributes;
+    std::optional<double> fillValue;
+    std::optional<std::pair<double, double>> validRange;
+    std::vector<std::pair<std::string, AttributeFault>> ignored;
+};
+
+class FieldAttributes : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(FieldAttributes, AreTakenByTheirOwnTypeAndCount)
+{
+    const AttributeCase& test = GetParam();
+    TempFolder folder;
+    TestField field;
+    field.type = test.fieldType;
+    field.attributes = test.attributes;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", WithField(field)));
+
+    // Through the helper process, as the job lists it.
+    EosGranule listed;
+    ASSERT_EQ(ListGranule((folder / "g.hdf").c_str(), listed), GranuleStatus::Ok);
+    ASSERT_EQ(listed.grids.size(), 1u);
+    ASSERT_EQ(listed.grids[0].fields.size(), 1u);
+    const EosField& read = listed.grids[0].fields[0];
+    EXPECT_EQ(read.fillValue, test.fillValue);
+    EXPECT_EQ(read.validRange, test.validRange);
+    std::vector<std::pair<std::string, AttributeFault>> ignored;
+    for (const IgnoredAttribute& attribute : read.ignoredAttributes)
+        ignored.emplace_back(attribute.name, attribute.fault);
+    EXPECT_EQ(ignored, test.ignored);
+}
+
+TestAttribute Attribute(std::string name, HdfType type, std::vector<double> values)
+{
+    return {std::move(name), type, std::move(values)};
+}
+
+const TestAttribute kRange = Attribute("valid_range", HdfType::Int16, {-2000, 10000});
+
+INSTANTIATE_TEST_SUITE_P(
+    Granules, FieldAttributes,
+    testing::Values(
+        AttributeCase{"of_the_field_type",
+                      HdfType::Int16,
+                      {Attribute("_FillValue", HdfType::Int16, {-3000}), kRange},
+                      -3000,
+                      std::make_pair(-2000.0, 10000.0),
+                      {}},
+        AttributeCase{"range_as_minimum_and_maximum",
+                      HdfType::UInt16,
+                      {Attribute("valid_min", HdfType::UInt16, {1}), Attribute("valid_max", HdfType::UInt16, {65000})},
+                      std::nullopt,
+                      std::make_pair(1.0, 65000.0),
+                      {}},
+        AttributeCase{"fill_of_400_characters",
+                      HdfType::Int16,
+                      {Attribute("_FillValue", HdfType::Char8, std::vector<double>(400, 'A')), kRange},
+                      std::nullopt,
+                      std::make_pair(-2000.0, 10000.0),
+                      {{"_FillValue", AttributeFault::OtherType}}},
+        AttributeCase{"fill_of_400_characters_on_a_character_field",
+                      HdfType::Char8,
+                      {Attribute("_FillValue", HdfType::Char8, std::vector<double>(400, 'A'))},
+                      std::nullopt,
+                      std::nullopt,
+                      {{"_FillValue", AttributeFault::OtherCount}}},
+        AttributeCase{"range_of_one_value",
+                      HdfType::Int16,
+                      {Attribute("_FillValue", HdfType::Int16, {-3000}), Attribute("valid_range", HdfType::Int16, {0})},
+                      -3000,
+                      std::nullopt,
+                      {{"valid_range", AttributeFault::OtherCount}}},
+        AttributeCase{"range_of_three_values",
+                      HdfType::Int16,
+                      {Attribute("valid_range", HdfType::Int16, {0, 1, 2})},
+                      std::nullopt,
+                      std::nullopt,
+                      {{"valid_range", AttributeFault::OtherCount}}},
+        AttributeCase{"int8_fill_on_an_int16_field",
+                      HdfType::Int16,
+                      {Attribute("_FillValue", HdfType::Int8, {-5}), kRange},
+                      std::nullopt,
+                      std::make_pair(-2000.0, 10000.0),
+                      {{"_FillValue", AttributeFault::OtherType}}},
+        AttributeCase{"float64_nan_fill_on_an_int16_field",
+                      HdfType::Int16,
+                      {Attribute("_FillValue", HdfType::Float64, {std::nan("")}), kRange},
+                      std::nullopt,
+                      std::make_pair(-2000.0, 10000.0),
+                      {{"_FillValue", AttributeFault::OtherType}}},
+        AttributeCase{"nan_fill_and_infinite_range_of_a_float_field",
+                      HdfType::Float64,
+                      {Attribute("_FillValue", HdfType::Float64, {std::nan("")}),
+                       Attribute("valid_range", HdfType::Float64, {0, HUGE_VAL})},
+                      std::nullopt,
+                      std::nullopt,
+                      {{"_FillValue", AttributeFault::NotFinite}, {"valid_range", AttributeFault::NotFinite}}},
+        AttributeCase{"uint16_range_on_an_int16_field",
+                      HdfType::Int16,
+                      {Attribute("valid_range", HdfType::UInt16, {0, 65535})},
+                      std::nullopt,
+                      std::nullopt,
+                      {{"valid_range", AttributeFault::OtherType}}}),
+    [](const testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.what); });
 
 struct ReadCase {
     const char* what;
@@ -122,13 +241,6 @@ struct RefusalCase {
     std::string field;
     FieldOpenStatus status;
 };
-
-TestGranule WithField(TestField field)
-{
-    TestGranule granule;
-    granule.grids[0].fields = {field};
-    return granule;
-}
 
 TestGranule WithGrid(TestGrid grid)
 {
@@ -205,6 +317,45 @@ std::vector<RefusalCase> RefusalCases()
 INSTANTIATE_TEST_SUITE_P(Granules, Refusals, testing::ValuesIn(RefusalCases()),
                          [](const testing::TestParamInfo<RefusalCase>& info) {
                              return std::string(info.param.what) + "_" + std::to_string(info.index);
+                         });
+
+// A field whose samples HDF4 keeps in another file, which it would open at the first read: it
+// is refused before that file is opened, so that a FIFO there cannot block the job nor another
+// file be converted as samples; the listing shows the field without opening it either.
+enum class ExternalFile { Fifo, Regular, Missing };
+
+class ExternalData : public testing::TestWithParam<ExternalFile> {};
+
+TEST_P(ExternalData, IsRefusedBeforeTheFileItNamesIsOpened)
+{
+    TempFolder folder;
+    const std::string external = folder / "amostras externas.bin";
+    TestField field = Field(HdfType::Int16, false);
+    field.externalFile = external;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", WithField(field)));
+    ASSERT_TRUE(std::filesystem::is_regular_file(external)); // the samples, moved there
+    if (GetParam() != ExternalFile::Regular) {
+        ASSERT_TRUE(std::filesystem::remove(external));
+    }
+    if (GetParam() == ExternalFile::Fifo) {
+        ASSERT_EQ(mkfifo(external.c_str(), 0600), 0);
+    }
+
+    EosGranule listed;
+    ASSERT_EQ(ListGranule((folder / "g.hdf").c_str(), listed), GranuleStatus::Ok);
+    ASSERT_EQ(listed.grids.size(), 1u);
+    ASSERT_EQ(listed.grids[0].fields.size(), 1u);
+    EXPECT_EQ(listed.grids[0].fields[0].name, "Sur Refl");
+    EosFieldReader reader;
+    EXPECT_EQ(reader.Open((folder / "g.hdf").c_str(), "Sur Refl"), FieldOpenStatus::ReadFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Granules, ExternalData,
+                         testing::Values(ExternalFile::Fifo, ExternalFile::Regular, ExternalFile::Missing),
+                         [](const testing::TestParamInfo<ExternalFile>& info) {
+                             return std::string(info.param == ExternalFile::Fifo      ? "fifo"
+                                                : info.param == ExternalFile::Regular ? "regular_file"
+                                                                                      : "missing_file");
                          });
 
 TEST(EosFieldReader, TakesTheGridNameWhereTwoGridsShareAField)

@@ -57,11 +57,15 @@ void ExpectEveryGranuleEndsCleanly(const std::vector<std::string>& tool, const s
             faults.push_back("not a whole 8-bit image: " + output);
         converted.insert(output.substr(0, output.find('.')));
     }
-    for (const char* control : {"controle-inteiro", "controle-blocos"})
+    for (const char* control :
+         {"controle-inteiro", "controle-blocos", "atributo-preenchimento-de-400-caracteres",
+          "atributo-faixa-de-um-valor", "atributo-preenchimento-int8", "atributo-preenchimento-nan"})
         if (!converted.count(control) || failedItems.count(in + "/" + control + ".hdf"))
-            faults.push_back(std::string("the valid granule did not convert: ") + control);
-    for (const char* refused : {"texto", "hdf4-sem-hdf-eos", "metadados-projecao-utm", "metadados-grade-mais-larga",
-                                "metadados-grade-de-2-31-colunas", "cortado-12-de-24"})
+            faults.push_back(std::string("a granule that should convert did not: ") + control);
+    for (const char* refused :
+         {"texto", "hdf4-sem-hdf-eos", "metadados-projecao-utm", "metadados-grade-mais-larga",
+          "metadados-grade-de-2-31-colunas", "cortado-12-de-24", "dados-externos-fifo", "dados-externos-arquivo",
+          "elemento-de-codigo-4", "elemento-de-codigo-6", "elemento-de-codigo-7", "elemento-de-codigo-99"})
         if (converted.count(refused) || !failedItems.count(in + "/" + refused + ".hdf"))
             faults.push_back(std::string("converted, or failed without a message: ") + refused);
     if (!log.empty() && !ReadFileBytes(log).empty())

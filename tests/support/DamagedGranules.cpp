@@ -6,8 +6,11 @@
 #include <mfhdf.h>
 // clang-format on
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +40,32 @@ bool WritePlainHdf4(const std::string& path)
     bool ok = dataSet != FAIL && SDwritedata(dataSet, start, nullptr, dimensions, samples.data()) != FAIL;
     ok = dataSet != FAIL && SDendaccess(dataSet) != FAIL && ok;
     return SDend(file) != FAIL && ok;
+}
+
+// The file with the special code of its first data set's data element (the first two bytes of
+// the element) replaced: HDF4's descriptors are read in the file's own big-endian order.
+std::string WithDataSetSpecialCode(std::string bytes, std::uint16_t code)
+{
+    constexpr std::uint32_t kSpecialDataSetTag = 0x4000 | DFTAG_SD;
+    auto number = [&bytes](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size && at + i < bytes.size(); ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    for (std::size_t block = 4; block != 0 && block + 6 <= bytes.size(); block = number(block + 2, 4)) {
+        const std::uint32_t count = number(block, 2);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t descriptor = block + 6 + 12 * std::size_t{i};
+            const std::size_t offset = number(descriptor + 4, 4);
+            if (number(descriptor, 2) == kSpecialDataSetTag && offset + 2 <= bytes.size()) {
+                bytes[offset] = static_cast<char>(code >> 8);
+                bytes[offset + 1] = static_cast<char>(code & 0xff);
+                return bytes;
+            }
+        }
+    }
+    return "";
 }
 
 struct Lie {
@@ -121,6 +150,55 @@ std::vector<std::string> WriteDamagedGranules(const std::string& folder)
         const std::string name = std::string("metadados-") + lie.name + ".hdf";
         if (WriteTestGranule(folder + "/" + name, lying))
             names.push_back(name);
+    }
+
+    // Attributes of another type or count than the field's, which HDF4's own calls would copy
+    // whole into a buffer sized for one value of the field's type.
+    const std::pair<const char*, std::vector<TestAttribute>> attributes[] = {
+        {"preenchimento-de-400-caracteres",
+         {{"_FillValue", HdfType::Char8, std::vector<double>(400, 'A')},
+          {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+        {"faixa-de-um-valor", {{"_FillValue", HdfType::Int16, {-3000}}, {"valid_range", HdfType::Int16, {-2000}}}},
+        {"preenchimento-int8", {{"_FillValue", HdfType::Int8, {-5}}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+        {"preenchimento-nan",
+         {{"_FillValue", HdfType::Float64, {std::nan("")}}, {"valid_range", HdfType::Int16, {-2000, 10000}}}},
+    };
+    for (const auto& [what, values] : attributes) {
+        TestGranule odd = whole;
+        TestField& ndvi = odd.grids[0].fields[0];
+        ndvi.fillValue.reset();
+        ndvi.validRange.reset();
+        ndvi.attributes = values;
+        const std::string name = std::string("atributo-") + what + ".hdf";
+        if (WriteTestGranule(folder + "/" + name, odd))
+            names.push_back(name);
+    }
+
+    // Fields whose samples HDF4 keeps in another file, which a reader would open: a FIFO
+    // there would block it, another file be read as samples.
+    for (const char* what : {"fifo", "arquivo"}) {
+        TestGranule external = whole;
+        std::vector<std::string> files;
+        for (TestField& field : external.grids[0].fields) {
+            field.deflate = false;
+            field.externalFile = folder + "/dados-externos-" + what + "-" + std::to_string(files.size()) + ".bin";
+            files.push_back(field.externalFile);
+        }
+        const std::string name = std::string("dados-externos-") + what + ".hdf";
+        bool ok = WriteTestGranule(folder + "/" + name, external);
+        if (std::string(what) == "fifo")
+            for (const std::string& file : files)
+                ok = ok && std::remove(file.c_str()) == 0 && mkfifo(file.c_str(), 0600) == 0;
+        if (ok)
+            names.push_back(name);
+    }
+
+    // Data elements of kinds no granule writer uses: variable-length linked blocks, buffered,
+    // compressed raster, and a code HDF4 does not know.
+    for (std::uint16_t code : {4, 6, 7, 99}) {
+        const std::string damaged = WithDataSetSpecialCode(valid, code);
+        if (!damaged.empty())
+            keep("elemento-de-codigo-" + std::to_string(code) + ".hdf", damaged);
     }
 
     // HDF4 but not HDF-EOS, and not HDF at all.

@@ -1,7 +1,9 @@
 // Damaged and crafted granules for the robustness tests: cut short, with structure metadata
 // that lies about sizes, types or projection, with flipped bytes in compressed data and in
-// HDF4's own tables, HDF4 files that are no HDF-EOS granule, and ".hdf" files that are no
-// HDF at all; with the valid granules they are made from, as controls. Deterministic.
+// HDF4's own tables, with attributes of other types and counts than their fields', with
+// samples kept in other files (a FIFO, a regular file), HDF4 files that are no HDF-EOS
+// granule, and ".hdf" files that are no HDF at all; with the valid granules they are made
+// from, as controls. Deterministic.
 #pragma once
 
 #include <string>

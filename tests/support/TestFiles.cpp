@@ -199,6 +199,11 @@ TiffContents ReadTiff(const std::string& path)
     contents.transformation = CountedDoubles<double>(tiff, TIFFTAG_GEOTRANSMATRIX);
     contents.hasIntergraphMatrix = !CountedDoubles<double>(tiff, TIFFTAG_INTERGRAPH_MATRIX).empty();
 
+    // A tag the library does not know: read with its count.
+    std::uint32_t nodataCount = 0;
+    const char* nodata = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &nodataCount, &nodata) == 1 && nodata)
+        contents.gdalNodata = std::string(nodata, nodataCount).c_str();
     std::uint16_t count = 0;
     std::uint16_t* directory = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_GEOKEYDIRECTORY, &count, &directory) && directory) {

@@ -81,6 +81,7 @@ struct TiffContents {
     bool hasGeoKeyDirectory = false;
     std::vector<std::uint16_t> geoKeyDirectory;
     std::vector<GeoKey> geoKeys;
+    std::optional<std::string> gdalNodata; // GDAL's nodata tag, as text
 };
 
 TiffContents ReadTiff(const std::string& path);

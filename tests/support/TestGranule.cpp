@@ -21,6 +21,9 @@ std::vector<unsigned char> Encoded(HdfType type, const std::vector<double>& samp
     };
     for (double sample : samples) {
         switch (type) {
+        case HdfType::Char8:
+            append(static_cast<char>(sample));
+            break;
         case HdfType::Float32:
             append(static_cast<float>(sample));
             break;
@@ -82,7 +85,7 @@ bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& layout, co
     std::int32_t edge3[3] = {2, height, width};
     if (GDwritefield(grid, field.name.c_str(), start, nullptr, field.withBands ? edge3 : edge2, data.data()) == FAIL)
         return false;
-    if (!field.validRange)
+    if (!field.validRange && field.attributes.empty() && field.externalFile.empty())
         return true;
     std::int32_t hdf = -1, sd = -1;
     if (EHidinfo(file, &hdf, &sd) == FAIL)
@@ -90,9 +93,19 @@ bool WriteField(std::int32_t file, std::int32_t grid, const TestGrid& layout, co
     std::int32_t dataSet = SDselect(sd, SDnametoindex(sd, field.name.c_str()));
     if (dataSet == FAIL)
         return false;
-    std::vector<unsigned char> low = Encoded(field.type, {field.validRange->first});
-    std::vector<unsigned char> high = Encoded(field.type, {field.validRange->second});
-    bool ok = SDsetrange(dataSet, high.data(), low.data()) != FAIL;
+    bool ok = true;
+    if (field.validRange) {
+        std::vector<unsigned char> low = Encoded(field.type, {field.validRange->first});
+        std::vector<unsigned char> high = Encoded(field.type, {field.validRange->second});
+        ok = SDsetrange(dataSet, high.data(), low.data()) != FAIL;
+    }
+    for (const TestAttribute& attribute : field.attributes) {
+        std::vector<unsigned char> values = Encoded(attribute.type, attribute.values);
+        ok = ok && SDsetattr(dataSet, attribute.name.c_str(), static_cast<std::int32_t>(attribute.type),
+                             static_cast<std::int32_t>(attribute.values.size()), values.data()) != FAIL;
+    }
+    if (!field.externalFile.empty())
+        ok = ok && SDsetexternalfile(dataSet, field.externalFile.c_str(), 0) != FAIL;
     SDendaccess(dataSet);
     return ok;
 }

@@ -10,6 +10,7 @@
 
 // HDF4's number types (DFNT_), without its headers, which clash with libtiff's.
 enum class HdfType : std::int32_t {
+    Char8 = 4,
     Float32 = 5,
     Float64 = 6,
     Int8 = 20,
@@ -18,6 +19,13 @@ enum class HdfType : std::int32_t {
     UInt16 = 23,
     Int32 = 24,
     UInt32 = 25,
+};
+
+// An attribute of a field's data set, of any type and number of values.
+struct TestAttribute {
+    std::string name;
+    HdfType type = HdfType::Int16;
+    std::vector<double> values; // converted to the type
 };
 
 struct TestField {
@@ -29,6 +37,10 @@ struct TestField {
     bool deflate = true;                                 // the whole field as one Deflate stream
     std::uint32_t tileRows = 0, tileColumns = 0;         // chunked when set
     bool withBands = false;                              // a third dimension, "Bands", of 2
+    std::vector<TestAttribute> attributes;               // set once the samples are written
+    // When set, the samples are moved out of the granule into this file, an absolute path,
+    // as an HDF4 external element (uncompressed fields only).
+    std::string externalFile;
 };
 
 inline constexpr double kModisRadius = 6371007.181;

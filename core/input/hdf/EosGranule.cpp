@@ -2,6 +2,7 @@
 #include "HdfEos.h"
 
 #include "EosFile.h"
+#include "FieldAttributes.h"
 #include "HdfLock.h"
 
 #include <algorithm>
@@ -26,32 +27,6 @@ std::vector<std::string> SplitList(std::string_view list)
     return names;
 }
 
-// A value of the field's own type, as the scientific-data interface hands attributes over.
-std::optional<double> TypedValue(std::int32_t numberType, const void* value)
-{
-    switch (numberType & ~DFNT_LITEND) {
-    case DFNT_INT8:
-    case DFNT_CHAR8:
-        return *static_cast<const std::int8_t*>(value);
-    case DFNT_UINT8:
-    case DFNT_UCHAR8:
-        return *static_cast<const std::uint8_t*>(value);
-    case DFNT_INT16:
-        return *static_cast<const std::int16_t*>(value);
-    case DFNT_UINT16:
-        return *static_cast<const std::uint16_t*>(value);
-    case DFNT_INT32:
-        return *static_cast<const std::int32_t*>(value);
-    case DFNT_UINT32:
-        return *static_cast<const std::uint32_t*>(value);
-    case DFNT_FLOAT32:
-        return *static_cast<const float*>(value);
-    case DFNT_FLOAT64:
-        return *static_cast<const double*>(value);
-    }
-    return std::nullopt;
-}
-
 // GDgetfillvalue fails on MODIS granules, whose fields carry their fill value as an
 // attribute of the data set only; it and the valid range are read from there.
 void ReadFieldAttributes(const EosFile& file, EosField& field)
@@ -66,16 +41,8 @@ void ReadFieldAttributes(const EosFile& file, EosField& field)
     std::int32_t rank = 0, numberType = 0, attributes = 0;
     std::int32_t dimensions[H4_MAX_VAR_DIMS] = {};
     // The attributes are of the data set's type, which may differ from the metadata's.
-    if (SDgetinfo(dataSet, name, &rank, dimensions, &numberType, &attributes) != FAIL) {
-        alignas(double) unsigned char fill[16] = {}, maximum[16] = {}, minimum[16] = {};
-        if (SDgetfillvalue(dataSet, fill) != FAIL)
-            field.fillValue = TypedValue(numberType, fill);
-        if (SDgetrange(dataSet, maximum, minimum) != FAIL) {
-            std::optional<double> low = TypedValue(numberType, minimum), high = TypedValue(numberType, maximum);
-            if (low && high)
-                field.validRange = std::make_pair(*low, *high);
-        }
-    }
+    if (SDgetinfo(dataSet, name, &rank, dimensions, &numberType, &attributes) != FAIL)
+        ReadTypedAttributes(dataSet, numberType, field);
     SDendaccess(dataSet);
 }
 

@@ -9,6 +9,18 @@
 #include <utility>
 #include <vector>
 
+// Why an attribute of a field's data set was left out.
+enum class AttributeFault : std::uint8_t {
+    OtherType,  // not of the data set's type
+    OtherCount, // not one value (two for valid_range)
+    NotFinite,
+};
+
+struct IgnoredAttribute {
+    std::string name; // "_FillValue", "valid_range", ...
+    AttributeFault fault = AttributeFault::OtherType;
+};
+
 struct EosField {
     std::string name;
     std::int32_t numberType = 0; // HDF4's DFNT_ code
@@ -16,6 +28,7 @@ struct EosField {
     std::uint32_t width = 0, height = 0; // of a two-dimensional field; 0 otherwise
     std::optional<double> fillValue;
     std::optional<std::pair<double, double>> validRange; // minimum, maximum
+    std::vector<IgnoredAttribute> ignoredAttributes;     // present in the file, but unusable
     // Two-dimensional, of 16-bit integer samples; whether its data set agrees with the
     // metadata is only known when it is opened for reading.
     bool convertible = false;

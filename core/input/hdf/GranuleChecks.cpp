@@ -1,4 +1,5 @@
 #include "GranuleChecks.h"
+#include "DataElementKind.h"
 
 #include <cctype>
 #include <cstdio>
@@ -108,6 +109,12 @@ bool HasSoundDescriptors(const char* path)
             if (tag == kNullTag || (offset == kNoPlace && length == kNoPlace) || length == 0)
                 continue;
             if (offset + length > size || (tag == kVersionTag && length > kVersionRecordBytes))
+                return false;
+            unsigned char code[2];
+            if (IsSpecialTag(static_cast<std::uint16_t>(tag)) &&
+                (length < sizeof code || !ReadAt(file.get(), offset, code, sizeof code) ||
+                 !IsReadableSpecialElement(static_cast<std::uint16_t>(tag),
+                                           static_cast<std::uint16_t>(BigEndian(code, 2)))))
                 return false;
         }
         // The library appends blocks: each one after the last, so that no chain loops.

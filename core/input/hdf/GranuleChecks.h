@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-// HDF4's table of data descriptors: every block and element inside the file, no loop, and
-// the library's version record no longer than the buffer it is read into.
+// HDF4's table of data descriptors: every block and element inside the file, no loop, the
+// library's version record no longer than the buffer it is read into, and every special
+// element of a kind DataElementKind.h lets the libraries read.
 bool HasSoundDescriptors(const char* path);
 
 // The structure metadata laid out as HDF-EOS writes it, which is the only layout its parser

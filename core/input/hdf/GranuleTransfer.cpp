@@ -26,20 +26,43 @@ template <typename T> bool ReadOptional(HelperProcess& helper, std::optional<T>&
     return true;
 }
 
+bool WriteIgnored(HelperPipe& pipe, const std::vector<IgnoredAttribute>& ignored)
+{
+    bool ok = pipe.WriteValue(static_cast<std::uint32_t>(ignored.size()));
+    for (const IgnoredAttribute& attribute : ignored)
+        ok = ok && pipe.WriteString(attribute.name) && pipe.WriteValue(attribute.fault);
+    return ok;
+}
+
+bool ReadIgnored(HelperProcess& helper, std::vector<IgnoredAttribute>& ignored)
+{
+    std::uint32_t count = 0;
+    if (!helper.ReadValue(count) || count > kMostItems)
+        return false;
+    ignored.resize(count);
+    for (IgnoredAttribute& attribute : ignored)
+        if (!helper.ReadString(attribute.name) || !helper.ReadValue(attribute.fault) ||
+            attribute.fault > AttributeFault::NotFinite)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool WriteField(HelperPipe& pipe, const EosField& field)
 {
     return pipe.WriteString(field.name) && pipe.WriteValue(field.numberType) && pipe.WriteValue(field.rank) &&
            pipe.WriteValue(field.width) && pipe.WriteValue(field.height) && WriteOptional(pipe, field.fillValue) &&
-           WriteOptional(pipe, field.validRange) && pipe.WriteValue(field.convertible);
+           WriteOptional(pipe, field.validRange) && WriteIgnored(pipe, field.ignoredAttributes) &&
+           pipe.WriteValue(field.convertible);
 }
 
 bool ReadField(HelperProcess& helper, EosField& field)
 {
     return helper.ReadString(field.name) && helper.ReadValue(field.numberType) && helper.ReadValue(field.rank) &&
            helper.ReadValue(field.width) && helper.ReadValue(field.height) && ReadOptional(helper, field.fillValue) &&
-           ReadOptional(helper, field.validRange) && helper.ReadValue(field.convertible);
+           ReadOptional(helper, field.validRange) && ReadIgnored(helper, field.ignoredAttributes) &&
+           helper.ReadValue(field.convertible);
 }
 
 bool WriteGrid(HelperPipe& pipe, const EosGrid& grid)

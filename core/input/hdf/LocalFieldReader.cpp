@@ -1,6 +1,8 @@
 #include "LocalFieldReader.h"
 #include "HdfEos.h"
 
+#include "DataElementKind.h"
+
 #include "HdfLock.h"
 
 #include <algorithm>
@@ -107,6 +109,7 @@ FieldOpenStatus LocalFieldReader::CheckDataSet()
     bool matches = SDgetinfo(dataSet, name, &rank, dimensions, &numberType, &attributes) != FAIL && rank == 2 &&
                    numberType == m_field.numberType && dimensions[0] == static_cast<std::int32_t>(m_grid.height) &&
                    dimensions[1] == static_cast<std::int32_t>(m_grid.width);
+    matches = matches && HasDataInsideGranule(dataSet);
     SDendaccess(dataSet);
     if (!matches)
         return FieldOpenStatus::ReadFailed;
