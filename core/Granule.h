@@ -16,7 +16,10 @@ struct GranuleField {
     std::optional<double> fillValue;
     std::optional<std::pair<double, double>> validRange; // minimum, maximum
     bool convertible = false;                            // int16 or uint16, two-dimensional
-    std::string selector; // what ConvertOptions::field takes: the name, or "GRID:FIELD" where grids share it
+    // What ConvertOptions::field takes to convert exactly this field: the name, or where that
+    // would name another field or several, "GRID:FIELD", or where even that would,
+    // "\"GRID\":FIELD".
+    std::string selector;
 };
 
 struct GranuleGrid {
