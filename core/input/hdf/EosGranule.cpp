@@ -83,9 +83,9 @@ std::uint32_t SizeValue(const std::string& text)
 std::int32_t NumberTypeOf(const std::string& dataType)
 {
     static const std::pair<const char*, std::int32_t> kTypes[] = {
-        {"DFNT_CHAR8", DFNT_CHAR8},     {"DFNT_UCHAR8", DFNT_UCHAR8},   {"DFNT_INT8", DFNT_INT8},
-        {"DFNT_UINT8", DFNT_UINT8},     {"DFNT_INT16", DFNT_INT16},     {"DFNT_UINT16", DFNT_UINT16},
-        {"DFNT_INT32", DFNT_INT32},     {"DFNT_UINT32", DFNT_UINT32},   {"DFNT_FLOAT32", DFNT_FLOAT32},
+        {"DFNT_CHAR8", DFNT_CHAR8},     {"DFNT_UCHAR8", DFNT_UCHAR8}, {"DFNT_INT8", DFNT_INT8},
+        {"DFNT_UINT8", DFNT_UINT8},     {"DFNT_INT16", DFNT_INT16},   {"DFNT_UINT16", DFNT_UINT16},
+        {"DFNT_INT32", DFNT_INT32},     {"DFNT_UINT32", DFNT_UINT32}, {"DFNT_FLOAT32", DFNT_FLOAT32},
         {"DFNT_FLOAT64", DFNT_FLOAT64},
     };
     for (const auto& [name, type] : kTypes)

@@ -19,12 +19,12 @@ bool HasSoundDescriptors(const char* path);
 // in order, every grid with its name, size and dimension, field and merged-field groups, and
 // every field with its name, type and dimensions. Fills structure with what it states.
 struct StructureField {
-    std::string name, dataType;         // DataType as written: "DFNT_INT16"
+    std::string name, dataType;          // DataType as written: "DFNT_INT16"
     std::vector<std::string> dimensions; // of DimList, in order
 };
 struct StructureGrid {
     std::string name;
-    std::string xDim, yDim;                                       // as written
+    std::string xDim, yDim;                                      // as written
     std::vector<std::pair<std::string, std::string>> dimensions; // name and size, as written
     std::vector<StructureField> fields;
 };
