@@ -26,6 +26,18 @@ std::string Number(double value)
     return text;
 }
 
+// The selector as the shell takes it back: in double quotes, or in single quotes where it
+// holds what double quotes would not keep.
+std::string ShellQuoted(const std::string& text)
+{
+    if (text.find_first_of("\"$`\\!") == std::string::npos)
+        return "\"" + text + "\"";
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 void PrintField(const GranuleField& field)
 {
     std::string line = "    \"" + field.name + "\"  " + std::to_string(field.width) + " x " +
@@ -36,7 +48,7 @@ void PrintField(const GranuleField& field)
                                      : std::string("-"));
     line += field.convertible ? "  convertível" : "  não convertível";
     if (field.convertible && field.selector != field.name)
-        line += " (--field=\"" + field.selector + "\")";
+        line += " (--field=" + ShellQuoted(field.selector) + ")";
     std::printf("%s\n", ForTerminal(line).c_str());
     for (const std::string& ignored : field.ignoredAttributes)
         std::printf("%s\n", ForTerminal("      " + ignored).c_str());

@@ -1,9 +1,8 @@
 #include "Granule.h"
 
 #include "EosGranule.h"
+#include "FieldSelector.h"
 #include "input/HdfFieldInput.h"
-
-#include <map>
 
 namespace {
 
@@ -42,17 +41,16 @@ bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleG
     EosGranule granule;
     if (ListGranule(path.c_str(), granule) != GranuleStatus::Ok)
         return false;
-    std::map<std::string, int> gridsWithName;
-    for (const EosGrid& grid : granule.grids)
-        for (const EosField& field : grid.fields)
-            ++gridsWithName[field.name];
-    for (const EosGrid& grid : granule.grids) {
+    const FieldSelectors selectors(granule.grids);
+    for (std::size_t g = 0; g < granule.grids.size(); ++g) {
+        const EosGrid& grid = granule.grids[g];
         GranuleGrid& out = grids.emplace_back();
         out.name = grid.name;
         out.width = grid.width;
         out.height = grid.height;
         out.projection = ProjectionName(grid.projection);
-        for (const EosField& field : grid.fields) {
+        for (std::size_t f = 0; f < grid.fields.size(); ++f) {
+            const EosField& field = grid.fields[f];
             GranuleField& listed = out.fields.emplace_back();
             listed.name = field.name;
             listed.type = NumberTypeName(field.numberType);
@@ -60,10 +58,11 @@ bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleG
             listed.height = field.height;
             listed.fillValue = field.fillValue;
             listed.validRange = field.validRange;
-            listed.convertible = field.convertible;
             for (const IgnoredAttribute& attribute : field.ignoredAttributes)
                 listed.ignoredAttributes.push_back(IgnoredText(attribute));
-            listed.selector = gridsWithName[field.name] > 1 ? grid.name + ":" + field.name : field.name;
+            // Checked to come back to this very field; a field no selector reaches is none to convert.
+            listed.selector = selectors.SelectorOf(g, f);
+            listed.convertible = field.convertible && !listed.selector.empty();
         }
     }
     return true;

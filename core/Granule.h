@@ -19,7 +19,10 @@ struct GranuleField {
     // Attributes the file holds but the job leaves out, and why, as the user is told it:
     // "_FillValue ignorado: tipo diferente do campo".
     std::vector<std::string> ignoredAttributes;
-    std::string selector; // what ConvertOptions::field takes: the name, or "GRID:FIELD" where grids share it
+    // What ConvertOptions::field takes to convert exactly this field: the name, or where that
+    // would name another field or several, "GRID:FIELD", or where even that would,
+    // "\"GRID\":FIELD".
+    std::string selector;
 };
 
 struct GranuleGrid {

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The structure metadata's check, on the bytes as a text.
-    std::set<std::string> grids;
+    std::vector<StructureGrid> grids;
     HasSoundStructure(std::string_view(reinterpret_cast<const char*>(data), size), grids);
 
     FILE* file = std::fopen(g_inputPath.c_str(), "wb");

@@ -3,6 +3,7 @@
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
+#include "mapping/SampleMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -249,5 +250,41 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt,
                      "Erro na leitura do arquivo de entrada"}),
     [](const testing::TestParamInfo<OddFieldCase>& info) { return std::string(info.param.what); });
+
+// Grids A and B with a field X each, grid C with a field named "A:X" (written as "A_X"): each
+// field converted by the selector the listing gives it, each output holding its own field.
+TEST(GranuleBatch, ConvertsEveryFieldByTheSelectorItLists)
+{
+    TempFolder top;
+    const std::string work = top / "work";
+    std::filesystem::create_directory(work);
+    TestGranule granule;
+    granule.grids.clear();
+    const char* names[][2] = {{"A", "X"}, {"B", "X"}, {"C", "A_X"}};
+    for (int i = 0; i < 3; ++i) {
+        TestGrid& grid = granule.grids.emplace_back();
+        grid.name = names[i][0];
+        grid.fields[0].name = names[i][1];
+        grid.fields[0].samples.assign(std::size_t{grid.width} * grid.height, 1000.0 * (i + 1));
+    }
+    granule.renames = {{"A_X", "A:X"}};
+    ASSERT_TRUE(WriteTestGranule(work + "/g.hdf", granule));
+
+    ProgramRun list = RunIn(work, {"--list", "g.hdf"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    for (const char* offered : {"(--field=\"A:X\")", "(--field=\"B:X\")", "(--field=\"C:A:X\")"})
+        EXPECT_NE(list.out.find(offered), std::string::npos) << list.out;
+
+    std::filesystem::create_directory(work + "/out");
+    ProgramRun run = RunIn(work, {"-j", "2", "--rule=default", "-o", "out", "g.hdf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const char* outputs[] = {"g.A_X.tif", "g.B_X.tif", "g.C_A_X.tif"};
+    for (int i = 0; i < 3; ++i) {
+        // -100..10000 onto 0..255.
+        const std::uint8_t expected = MapSample(MappingRule::Default, static_cast<std::int16_t>(1000 * (i + 1)));
+        EXPECT_EQ(ReadTiff(work + "/out/" + outputs[i]).samples8, std::vector<std::uint8_t>(200, expected))
+            << outputs[i];
+    }
+}
 
 } // namespace

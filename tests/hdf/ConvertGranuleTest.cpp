@@ -1,6 +1,7 @@
 // Granules through the whole job: each field's samples mapped by the rule its name chooses,
 // the grid's georeferencing on the output, refusals that name the field and leave nothing.
 #include "Conversion.h"
+#include "Granule.h"
 #include "Messages.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -159,6 +161,92 @@ INSTANTIATE_TEST_SUITE_P(
                     }(),
                     "NDVI", ConvertStatus::ReadFailed, messages::kReadError}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
+
+// Granules whose names make selectors awkward. Every field holds its own value; a name the
+// library refuses to write is written with "_" in place of ":" and renamed in the bytes.
+struct SelectorCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<std::string>>> grids; // names as written
+    std::vector<std::pair<std::string, std::string>> renames;
+    std::vector<std::string> selectors; // the listing's, field after field
+};
+
+class AwkwardNames : public testing::TestWithParam<SelectorCase> {};
+
+TEST_P(AwkwardNames, EveryListedSelectorConvertsItsOwnField)
+{
+    const SelectorCase& test = GetParam();
+    TempFolder folder;
+    TestGranule granule;
+    granule.grids.clear();
+    granule.renames = test.renames;
+    // Values far apart, which the default rule keeps apart in 8 bits.
+    std::vector<double> values;
+    for (const auto& [gridName, fieldNames] : test.grids) {
+        TestGrid& grid = granule.grids.emplace_back();
+        grid.name = gridName;
+        grid.width = 6;
+        grid.height = 3;
+        grid.fields.clear();
+        for (const std::string& fieldName : fieldNames) {
+            TestField& field = grid.fields.emplace_back();
+            field.name = fieldName;
+            values.push_back(500.0 + 1200.0 * static_cast<double>(values.size()));
+            field.samples.assign(18, values.back());
+        }
+    }
+    const std::string input = folder / "g.hdf";
+    ASSERT_TRUE(WriteTestGranule(input, granule));
+
+    std::vector<GranuleGrid> listed;
+    ASSERT_TRUE(ReadGranuleContents(input, listed));
+    std::vector<std::string> selectors;
+    std::size_t index = 0;
+    std::set<std::uint8_t> outputs;
+    for (const GranuleGrid& grid : listed)
+        for (const GranuleField& field : grid.fields) {
+            selectors.push_back(field.selector);
+            ASSERT_TRUE(field.convertible) << field.selector;
+            ConvertOptions options;
+            options.field = field.selector;
+            options.rule = MappingRule::Default;
+            const std::string output = folder / ("saida" + std::to_string(index) + ".tif");
+            ConvertResult result = Convert(input, output, options);
+            ASSERT_TRUE(result.Ok()) << field.selector << ": " << ResultMessage(result);
+            const std::uint8_t expected = MapSample(MappingRule::Default, static_cast<std::int16_t>(values[index]));
+            EXPECT_EQ(ReadTiff(output).samples8, std::vector<std::uint8_t>(18, expected)) << field.selector;
+            outputs.insert(expected);
+            ++index;
+        }
+    EXPECT_EQ(index, values.size());
+    EXPECT_EQ(outputs.size(), values.size()); // the values told the fields apart
+    EXPECT_EQ(selectors, test.selectors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Granules, AwkwardNames,
+                         testing::Values(
+                             // "A:X" names grid A's X, before the field named "A:X" in grid C.
+                             SelectorCase{"field_named_grid_colon_field",
+                                          {{"A", {"X"}}, {"B", {"X"}}, {"C", {"A_X"}}},
+                                          {{"A_X", "A:X"}},
+                                          {"A:X", "B:X", "C:A:X"}},
+                             // "A:B:X" reads as grid A's "B:X" and as grid "A:B"'s X: only the quoted grid name
+                             // tells them apart. (The library writes a grid whose name begins another's first.)
+                             SelectorCase{"grid_name_with_colon",
+                                          {{"A", {"B_X"}}, {"A_B", {"X"}}, {"D", {"X"}}},
+                                          {{"A_B", "A:B"}, {"B_X", "B:X"}},
+                                          {"B:X", "\"A:B\":X", "D:X"}},
+                             SelectorCase{"field_named_like_a_grid",
+                                          {{"NDVI", {"EVI"}}, {"G", {"NDVI", "NDVI_EVI"}}},
+                                          {{"NDVI_EVI", "NDVI:EVI"}},
+                                          {"EVI", "NDVI", "G:NDVI:EVI"}},
+                             SelectorCase{"spaces_and_accents",
+                                          {{"Grade de teste", {"Índice de vegetação", "250m 16 days NDVI"}},
+                                           {"Outra grade", {"Índice de vegetação"}}},
+                                          {},
+                                          {"Grade de teste:Índice de vegetação", "250m 16 days NDVI",
+                                           "Outra grade:Índice de vegetação"}}),
+                         [](const testing::TestParamInfo<SelectorCase>& info) { return std::string(info.param.what); });
 
 // What GDAL makes of the same subdataset: its samples as 16-bit, and its georeferencing.
 struct GdalSubdataset {

@@ -292,6 +292,12 @@ std::vector<RefusalCase> RefusalCases()
     cases.push_back({"three_dimensions", WithField(banded), "Sur Refl", FieldOpenStatus::FieldNotConvertible});
     cases.push_back({"missing_field", TestGranule{}, "EVI", FieldOpenStatus::FieldNotFound});
     cases.push_back({"name_in_two_grids", TwoGridsSharingAName(), "NDVI", FieldOpenStatus::FieldAmbiguous});
+    // The second grid's data set is of 32 bits where its metadata says 16: the data set checked
+    // is that grid's own, not the first grid's of the same name.
+    TestGranule wideSecond = TwoGridsSharingAName();
+    wideSecond.grids[1].fields[0].type = HdfType::Int32;
+    cases.push_back({"other_grids_data_set_differs", Edited(wideSecond, "DFNT_INT32", "DFNT_INT16\n"),
+                     "Outra grade:NDVI", FieldOpenStatus::ReadFailed});
     cases.push_back({"lambert_azimuthal", WithGrid(Projected(11)), "NDVI", FieldOpenStatus::ProjectionNotSupported});
     cases.push_back({"utm", WithGrid(Projected(1)), "NDVI", FieldOpenStatus::ProjectionNotSupported});
     TestGrid flipped;
@@ -368,6 +374,23 @@ TEST(EosFieldReader, TakesTheGridNameWhereTwoGridsShareAField)
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "Outra grade:NDVI"), FieldOpenStatus::Ok);
     EXPECT_EQ(reader.Grid().name, "Outra grade");
     EXPECT_EQ(ReadAll(reader), std::vector<double>(200, 7));
+}
+
+TEST(EosFieldReader, TakesEachGridsOwnFillValueWhereTwoGridsShareAField)
+{
+    TempFolder folder;
+    TestGranule granule = TwoGridsSharingAName();
+    granule.grids[0].fields[0].fillValue = -3000;
+    granule.grids[1].fields[0].fillValue = -1;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
+    EosGranule listed;
+    ASSERT_EQ(ListGranule((folder / "g.hdf").c_str(), listed), GranuleStatus::Ok);
+    ASSERT_EQ(listed.grids.size(), 2u);
+    EXPECT_EQ(listed.grids[0].fields[0].fillValue, -3000);
+    EXPECT_EQ(listed.grids[1].fields[0].fillValue, -1);
+    EosFieldReader reader;
+    ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "Outra grade:NDVI"), FieldOpenStatus::Ok);
+    EXPECT_EQ(reader.Field().fillValue, -1);
 }
 
 TEST(EosFieldReader, WithoutANameTakesTheFirstConvertibleField)

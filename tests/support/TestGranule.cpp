@@ -129,13 +129,20 @@ bool WriteGrid(std::int32_t file, const TestGrid& layout)
     return GDdetach(grid) != FAIL && ok;
 }
 
-bool ApplyEdits(const std::string& path, const std::vector<std::pair<std::string, std::string>>& edits)
+bool ApplyEdits(const std::string& path, const std::vector<std::pair<std::string, std::string>>& edits,
+                const std::vector<std::pair<std::string, std::string>>& renames)
 {
-    if (edits.empty())
+    if (edits.empty() && renames.empty())
         return true;
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
+    for (const auto& [from, to] : renames) {
+        if (from.size() != to.size() || bytes.find(from) == std::string::npos)
+            return false;
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    }
     for (const auto& [from, to] : edits) {
         std::size_t at = bytes.find(from);
         if (at == std::string::npos)
@@ -181,7 +188,7 @@ bool WriteTestGranule(const std::string& path, const TestGranule& granule)
     for (const TestGrid& grid : granule.grids)
         ok = ok && WriteGrid(file, grid);
     ok = GDclose(file) != FAIL && ok;
-    return ok && ApplyEdits(path, granule.edits);
+    return ok && ApplyEdits(path, granule.edits, granule.renames);
 }
 
 TestGranule VegetationGranule(std::uint32_t width, std::uint32_t height)

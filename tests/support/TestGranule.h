@@ -64,6 +64,9 @@ struct TestGranule {
     // (whose zero padding makes up for a change of length): metadata that says something
     // else than the data sets.
     std::vector<std::pair<std::string, std::string>> edits;
+    // Every occurrence in the file replaced by text of the same length, in the metadata and
+    // in HDF4's own names alike: names the library refuses to write ("A:X" written as "A_X").
+    std::vector<std::pair<std::string, std::string>> renames;
 };
 
 // The samples of field as written, as doubles.

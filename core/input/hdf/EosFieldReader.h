@@ -12,8 +12,8 @@
 
 class EosFieldReader {
 public:
-    // fieldName is "FIELD", or "GRID:FIELD" where several grids have a field of that name;
-    // empty chooses the granule's first convertible field. A helper that ends before it has
+    // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
+    // empty for the granule's first convertible field. A helper that ends before it has
     // answered, having crashed on a damaged file, gives NotAGranule.
     FieldOpenStatus Open(const char* path, const std::string& fieldName);
 

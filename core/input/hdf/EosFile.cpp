@@ -30,11 +30,8 @@ bool LinesAreShort(const std::string& text)
 
 // StructMetadata.0, .1, ... taken together, or empty when a chunk is not text or unsafe
 // for the library's line buffers.
-std::string ReadStructMetadata(const char* path)
+std::string ReadStructMetadata(std::int32_t sd)
 {
-    std::int32_t sd = SDstart(path, DFACC_READ);
-    if (sd == FAIL)
-        return "";
     std::string metadata;
     for (int chunk = 0; chunk < kMostMetadataChunks; ++chunk) {
         std::string name = "StructMetadata." + std::to_string(chunk);
@@ -57,7 +54,6 @@ std::string ReadStructMetadata(const char* path)
         }
         metadata += text;
     }
-    SDend(sd);
     return metadata;
 }
 
@@ -74,17 +70,24 @@ bool EosFile::Open(const char* path)
     // A FIFO or a device could block the job forever.
     if (!IsRegularFile(path) || !HasSoundDescriptors(path) || Hishdf(path) != TRUE)
         return false;
-    std::string metadata = ReadStructMetadata(path);
-    if (metadata.empty() || !HasSoundStructure(metadata, m_gridNames))
-        return false;
-    m_metadataLength = metadata.size();
+    // Opening parses no metadata: it is checked, through the file as opened, before any call
+    // that parses it.
     m_file = GDopen(const_cast<char*>(path), DFACC_READ);
-    if (m_file == FAIL)
+    if (m_file == FAIL || EHidinfo(m_file, &m_hdf, &m_scientificData) == FAIL)
         return false;
-    std::int32_t hdf = -1;
-    if (EHidinfo(m_file, &hdf, &m_scientificData) == FAIL)
+    std::string metadata = ReadStructMetadata(m_scientificData);
+    if (metadata.empty() || !HasSoundStructure(metadata, m_structure))
         return false;
+    for (std::size_t i = 0; i < m_structure.size(); ++i)
+        m_gridByName.emplace(m_structure[i].name, i);
+    m_metadataLength = metadata.size();
     return true;
+}
+
+const StructureGrid* EosFile::Structure(const std::string& gridName) const
+{
+    auto found = m_gridByName.find(gridName);
+    return found == m_gridByName.end() ? nullptr : &m_structure[found->second];
 }
 
 EosFile::~EosFile()

@@ -3,6 +3,7 @@
 
 #include "EosFile.h"
 #include "FieldAttributes.h"
+#include "GridDataSets.h"
 #include "HdfLock.h"
 
 #include <algorithm>
@@ -10,28 +11,12 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-
-namespace {
-
-// HDF-EOS lists names joined by commas.
-std::vector<std::string> SplitList(std::string_view list)
-{
-    std::vector<std::string> names;
-    while (!list.empty()) {
-        std::size_t comma = list.find(',');
-        names.emplace_back(list.substr(0, comma));
-        if (comma == std::string_view::npos)
-            break;
-        list.remove_prefix(comma + 1);
-    }
-    return names;
-}
+#include <unordered_set>
 
 // GDgetfillvalue fails on MODIS granules, whose fields carry their fill value as an
 // attribute of the data set only; it and the valid range are read from there.
-void ReadFieldAttributes(const EosFile& file, EosField& field)
+void ReadFieldAttributes(const EosFile& file, std::int32_t index, EosField& field)
 {
-    std::int32_t index = SDnametoindex(file.ScientificData(), field.name.c_str());
     if (index == FAIL)
         return;
     std::int32_t dataSet = SDselect(file.ScientificData(), index);
@@ -46,55 +31,58 @@ void ReadFieldAttributes(const EosFile& file, EosField& field)
     SDendaccess(dataSet);
 }
 
-void ReadFields(const EosFile& file, std::int32_t grid, EosGrid& out)
+namespace {
+
+// A size as the library reads it with atoi, or 0 where that would not be a size.
+std::uint32_t SizeValue(const std::string& text)
 {
-    std::int32_t listLength = 0;
-    if (GDnentries(grid, HDFE_NENTDFLD, &listLength) <= 0)
-        return;
-    // No list the library copies out of the metadata is longer than the metadata.
-    std::string list(file.MetadataLength() + 1, '\0');
-    if (GDinqfields(grid, list.data(), nullptr, nullptr) <= 0)
-        return;
-    // One dimension takes at least two characters of the metadata's dimension list.
-    std::vector<std::int32_t> dimensions(file.MetadataLength() / 2 + 8);
-    std::string dimensionList(file.MetadataLength() + 1, '\0');
-    for (std::string& name : SplitList(list.c_str())) {
-        EosField field;
-        field.name = std::move(name);
-        std::int32_t rank = 0;
-        if (GDfieldinfo(grid, field.name.c_str(), &rank, dimensions.data(), &field.numberType, dimensionList.data()) ==
-            FAIL)
-            continue;
-        field.rank = rank > 0 ? static_cast<std::uint32_t>(rank) : 0;
-        if (rank == 2 && dimensions[0] > 0 && dimensions[1] > 0) {
-            field.height = static_cast<std::uint32_t>(dimensions[0]);
-            field.width = static_cast<std::uint32_t>(dimensions[1]);
-        }
-        field.convertible = IsConvertibleType(field.numberType) && field.rank == 2;
-        ReadFieldAttributes(file, field);
-        out.fields.push_back(std::move(field));
-    }
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() && value > 0 && value <= std::numeric_limits<std::int32_t>::max()
+               ? static_cast<std::uint32_t>(value)
+               : 0;
 }
 
-void ReadGrid(const EosFile& file, const std::string& name, EosGrid& out)
+std::int32_t NumberTypeOf(const std::string& dataType)
 {
-    out.name = name;
-    EosGridHandle grid(file, name.c_str());
-    if (!grid)
-        return;
-    std::int32_t width = 0, height = 0;
-    if (GDgridinfo(grid.Id(), &width, &height, out.upperLeft.data(), out.lowerRight.data()) != FAIL && width > 0 &&
-        height > 0) {
-        out.width = static_cast<std::uint32_t>(width);
-        out.height = static_cast<std::uint32_t>(height);
+    static const std::pair<const char*, std::int32_t> kTypes[] = {
+        {"DFNT_CHAR8", DFNT_CHAR8},     {"DFNT_UCHAR8", DFNT_UCHAR8}, {"DFNT_INT8", DFNT_INT8},
+        {"DFNT_UINT8", DFNT_UINT8},     {"DFNT_INT16", DFNT_INT16},   {"DFNT_UINT16", DFNT_UINT16},
+        {"DFNT_INT32", DFNT_INT32},     {"DFNT_UINT32", DFNT_UINT32}, {"DFNT_FLOAT32", DFNT_FLOAT32},
+        {"DFNT_FLOAT64", DFNT_FLOAT64},
+    };
+    for (const auto& [name, type] : kTypes)
+        if (dataType == name)
+            return type;
+    return 0;
+}
+
+// The field as the grid's structure metadata states it, read from the metadata already
+// parsed rather than by GDfieldinfo, which parses all of it again for every field. False for
+// a dimension the grid does not define.
+bool OutlineField(const StructureGrid& grid, const StructureField& stated, EosField& field)
+{
+    field.name = stated.name;
+    field.numberType = NumberTypeOf(stated.dataType);
+    field.rank = static_cast<std::uint32_t>(stated.dimensions.size());
+    std::vector<std::uint32_t> sizes;
+    for (const std::string& dimension : stated.dimensions) {
+        if (dimension == "XDim" || dimension == "YDim") {
+            sizes.push_back(SizeValue(dimension == "XDim" ? grid.xDim : grid.yDim));
+            continue;
+        }
+        auto defined = std::find_if(grid.dimensions.begin(), grid.dimensions.end(),
+                                    [&](const auto& named) { return named.first == dimension; });
+        if (defined == grid.dimensions.end())
+            return false;
+        sizes.push_back(SizeValue(defined->second));
     }
-    if (GDprojinfo(grid.Id(), &out.projection, &out.zone, &out.sphere, out.projectionParameters.data()) == FAIL)
-        out.projection = -1;
-    if (GDorigininfo(grid.Id(), &out.origin) == FAIL)
-        out.origin = -1;
-    if (GDpixreginfo(grid.Id(), &out.pixelRegistration) == FAIL)
-        out.pixelRegistration = -1;
-    ReadFields(file, grid.Id(), out);
+    if (field.rank == 2 && sizes[0] > 0 && sizes[1] > 0) {
+        field.height = sizes[0];
+        field.width = sizes[1];
+    }
+    field.convertible = IsConvertibleType(field.numberType) && field.rank == 2;
+    return true;
 }
 
 } // namespace
@@ -117,27 +105,68 @@ GranuleStatus ListGranuleLocally(const char* path, EosGranule& granule)
     auto lock = LockHdf();
     if (!file.Open(path))
         return GranuleStatus::NotAGranule;
-    return ListOpenGranule(file, path, granule);
+    return ListOpenGranule(file, granule);
 }
 
-GranuleStatus ListOpenGranule(const EosFile& file, const char* path, EosGranule& granule)
+GranuleStatus OutlineOpenGranule(const EosFile& file, EosGranule& granule, std::vector<std::int32_t>& gridGroups)
 {
     granule.grids.clear();
-    std::int32_t listLength = 0;
-    std::int32_t count = GDinqgrid(const_cast<char*>(path), nullptr, &listLength);
-    if (count <= 0 || listLength < 0)
-        return GranuleStatus::NoGrids;
-    // Grid names come from the file's groups, not from the metadata.
-    std::string list(std::max<std::size_t>(file.MetadataLength(), static_cast<std::size_t>(listLength)) + 1, '\0');
-    if (GDinqgrid(const_cast<char*>(path), list.data(), &listLength) <= 0)
-        return GranuleStatus::NoGrids;
-    for (const std::string& name : SplitList(list.c_str())) {
-        if (!file.Describes(name))
+    gridGroups.clear();
+    // Grid names come from the file's groups, not from the metadata. The library reaches only
+    // the first grid of a name, and a grid's first field of a name.
+    std::unordered_set<std::string> gridNames;
+    for (GridGroup& group : GridGroups(file)) {
+        const StructureGrid* stated = file.Structure(group.name);
+        if (!stated || !gridNames.insert(group.name).second)
             continue;
-        granule.grids.emplace_back();
-        ReadGrid(file, name, granule.grids.back());
+        EosGrid& grid = granule.grids.emplace_back();
+        grid.name = std::move(group.name);
+        gridGroups.push_back(group.ref);
+        std::unordered_set<std::string> fieldNames;
+        for (const StructureField& statedField : stated->fields) {
+            EosField field;
+            if (fieldNames.insert(statedField.name).second && OutlineField(*stated, statedField, field))
+                grid.fields.push_back(std::move(field));
+        }
     }
     return granule.grids.empty() ? GranuleStatus::NoGrids : GranuleStatus::Ok;
+}
+
+void DescribeGrid(const EosFile& file, EosGrid& grid)
+{
+    EosGridHandle handle(file, grid.name.c_str());
+    if (!handle)
+        return;
+    std::int32_t width = 0, height = 0;
+    if (GDgridinfo(handle.Id(), &width, &height, grid.upperLeft.data(), grid.lowerRight.data()) != FAIL && width > 0 &&
+        height > 0) {
+        grid.width = static_cast<std::uint32_t>(width);
+        grid.height = static_cast<std::uint32_t>(height);
+    }
+    if (GDprojinfo(handle.Id(), &grid.projection, &grid.zone, &grid.sphere, grid.projectionParameters.data()) == FAIL)
+        grid.projection = -1;
+    if (GDorigininfo(handle.Id(), &grid.origin) == FAIL)
+        grid.origin = -1;
+    if (GDpixreginfo(handle.Id(), &grid.pixelRegistration) == FAIL)
+        grid.pixelRegistration = -1;
+}
+
+GranuleStatus ListOpenGranule(const EosFile& file, EosGranule& granule)
+{
+    std::vector<std::int32_t> gridGroups;
+    GranuleStatus status = OutlineOpenGranule(file, granule, gridGroups);
+    if (status != GranuleStatus::Ok)
+        return status;
+    for (std::size_t i = 0; i < granule.grids.size(); ++i) {
+        EosGrid& grid = granule.grids[i];
+        DescribeGrid(file, grid);
+        const DataSetIndices indices = GridDataSets(file, gridGroups[i]);
+        for (EosField& field : grid.fields) {
+            auto found = indices.find(field.name);
+            ReadFieldAttributes(file, found == indices.end() ? FAIL : found->second, field);
+        }
+    }
+    return status;
 }
 
 double PackedDmsToDegrees(double packed)

@@ -67,7 +67,17 @@ GranuleStatus ListGranuleLocally(const char* path, EosGranule& granule);
 
 class EosFile;
 // The same, for a granule already open, holding LockHdf().
-GranuleStatus ListOpenGranule(const EosFile& file, const char* path, EosGranule& granule);
+GranuleStatus ListOpenGranule(const EosFile& file, EosGranule& granule);
+
+// Its parts, holding the lock too. The grids and fields as the structure metadata states
+// them (names, types, sizes of fields), from the metadata parsed when the file was opened:
+// what choosing a field takes, at no cost per field of the library's own parsing.
+// gridGroups receives each grid's group, for GridDataSets (GridDataSets.h).
+GranuleStatus OutlineOpenGranule(const EosFile& file, EosGranule& granule, std::vector<std::int32_t>& gridGroups);
+// The grid's size, corners and projection.
+void DescribeGrid(const EosFile& file, EosGrid& grid);
+// The field's fill value and valid range, from its data set (an SDS index; FAIL for none).
+void ReadFieldAttributes(const EosFile& file, std::int32_t dataSetIndex, EosField& field);
 
 // GCTP's codes for the two projections this program writes, and HDF-EOS's for a grid whose
 // first pixel is the upper-left one.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -62,7 +63,40 @@ struct Open {
     bool object = false;
     std::string name;
     std::set<std::string> entries; // names of its values and of the groups closed inside it
+    std::vector<std::pair<std::string_view, std::string_view>> values;
 };
+
+std::string_view ValueOf(const Open& open, std::string_view name)
+{
+    for (const auto& [entry, value] : open.values)
+        if (entry == name)
+            return value;
+    return {};
+}
+
+std::string Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+// ("YDim","XDim")
+std::vector<std::string> DimensionList(std::string_view value)
+{
+    std::vector<std::string> names;
+    if (value.size() < 2 || value.front() != '(' || value.back() != ')')
+        return names;
+    value = value.substr(1, value.size() - 2);
+    while (!value.empty()) {
+        std::size_t comma = value.find(',');
+        names.push_back(Unquoted(value.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            break;
+        value.remove_prefix(comma + 1);
+    }
+    return names;
+}
 
 bool Quoted(std::string_view value)
 {
@@ -125,9 +159,10 @@ bool HasSoundDescriptors(const char* path)
     return true;
 }
 
-bool HasSoundStructure(std::string_view metadata, std::set<std::string>& gridNames)
+bool HasSoundStructure(std::string_view metadata, std::vector<StructureGrid>& structure)
 {
-    gridNames.clear();
+    structure.clear();
+    StructureGrid grid; // the one whose group is open
     std::vector<Open> stack;
     bool ended = false, gridStructure = false;
     while (!metadata.empty()) {
@@ -152,17 +187,17 @@ bool HasSoundStructure(std::string_view metadata, std::set<std::string>& gridNam
         if (opens) {
             if (line.value.empty())
                 return false;
-            stack.push_back({line.name == "OBJECT", std::string(line.value), {}});
+            stack.push_back({line.name == "OBJECT", std::string(line.value), {}, {}});
             continue;
         }
         if (!closes) {
             if (!stack.empty() && !stack.back().entries.insert(std::string(line.name)).second)
                 return false; // a value stated twice: the parser takes the first, a reader another
-            const bool inGrid = stack.size() == 2 && stack.front().name == "GridStructure";
             if ((line.name == "GridName" || line.name == "DataFieldName") && !Quoted(line.value))
                 return false;
-            if (inGrid && line.name == "GridName")
-                gridNames.emplace(line.value.substr(1, line.value.size() - 2));
+            // A grid's own values, and those of its dimensions and fields.
+            if (stack.size() == 2 || stack.size() == 4)
+                stack.back().values.emplace_back(line.name, line.value);
             continue;
         }
         if (stack.empty() || stack.back().object != (line.name == "END_OBJECT") || stack.back().name != line.value)
@@ -176,10 +211,20 @@ bool HasSoundStructure(std::string_view metadata, std::set<std::string>& gridNam
         if (inGridStructure && stack.size() == 1) {
             if (closed.object || !Has(closed, {"GridName", "XDim", "YDim", "Dimension", "DataField", "MergedFields"}))
                 return false;
+            grid.name = Unquoted(ValueOf(closed, "GridName"));
+            grid.xDim = ValueOf(closed, "XDim");
+            grid.yDim = ValueOf(closed, "YDim");
+            structure.push_back(std::move(grid));
+            grid = StructureGrid();
         }
-        if (inGridStructure && stack.size() == 3 && stack.back().name == "DataField" &&
-            !Has(closed, {"DataFieldName", "DataType", "DimList"}))
-            return false;
+        if (inGridStructure && stack.size() == 3 && stack.back().name == "DataField") {
+            if (!Has(closed, {"DataFieldName", "DataType", "DimList"}))
+                return false;
+            grid.fields.push_back({Unquoted(ValueOf(closed, "DataFieldName")), std::string(ValueOf(closed, "DataType")),
+                                   DimensionList(ValueOf(closed, "DimList"))});
+        }
+        if (inGridStructure && stack.size() == 3 && stack.back().name == "Dimension")
+            grid.dimensions.emplace_back(Unquoted(ValueOf(closed, "DimensionName")), ValueOf(closed, "Size"));
         if (!stack.empty() && !stack.back().entries.insert(closed.name).second && !closed.object)
             return false;
     }

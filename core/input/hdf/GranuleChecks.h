@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // HDF4's table of data descriptors: every block and element inside the file, no loop, the
 // library's version record no longer than the buffer it is read into, and every special
@@ -17,5 +18,15 @@ bool HasSoundDescriptors(const char* path);
 // The structure metadata laid out as HDF-EOS writes it, which is the only layout its parser
 // survives: one "NAME=VALUE" per line indented by its depth, groups and objects that close
 // in order, every grid with its name, size and dimension, field and merged-field groups, and
-// every field with its name, type and dimensions. Fills gridNames with the grids it states.
-bool HasSoundStructure(std::string_view metadata, std::set<std::string>& gridNames);
+// every field with its name, type and dimensions. Fills structure with what it states.
+struct StructureField {
+    std::string name, dataType;          // DataType as written: "DFNT_INT16"
+    std::vector<std::string> dimensions; // of DimList, in order
+};
+struct StructureGrid {
+    std::string name;
+    std::string xDim, yDim;                                      // as written
+    std::vector<std::pair<std::string, std::string>> dimensions; // name and size, as written
+    std::vector<StructureField> fields;
+};
+bool HasSoundStructure(std::string_view metadata, std::vector<StructureGrid>& structure);

@@ -2,7 +2,8 @@
 #include "HdfEos.h"
 
 #include "DataElementKind.h"
-
+#include "FieldSelector.h"
+#include "GridDataSets.h"
 #include "HdfLock.h"
 
 #include <algorithm>
@@ -13,37 +14,6 @@ namespace {
 constexpr std::uint32_t kBlockBytes = 256 * 1024;
 // HDF4 counts a read's bytes in 32-bit integers: reads stay well below that.
 constexpr std::uint64_t kLargestReadSamples = std::uint64_t{1} << 26;
-
-struct FieldMatch {
-    const EosGrid* grid = nullptr;
-    const EosField* field = nullptr;
-    bool ambiguous = false;
-};
-
-FieldMatch FindField(const EosGranule& granule, const std::string& name)
-{
-    FieldMatch match;
-    for (const EosGrid& grid : granule.grids)
-        for (const EosField& field : grid.fields) {
-            bool chosen = name.empty() ? field.convertible && !match.field : field.name == name;
-            if (!chosen)
-                continue;
-            if (match.field)
-                match.ambiguous = true;
-            else
-                match = {&grid, &field, false};
-        }
-    if (match.field || name.empty())
-        return match;
-    // "GRID:FIELD": the grid's name may itself hold colons, so every colon is tried.
-    for (std::size_t colon = name.find(':'); colon != std::string::npos; colon = name.find(':', colon + 1))
-        for (const EosGrid& grid : granule.grids)
-            if (grid.name == name.substr(0, colon))
-                for (const EosField& field : grid.fields)
-                    if (field.name == name.substr(colon + 1))
-                        return {&grid, &field, false};
-    return match;
-}
 
 } // namespace
 
@@ -65,19 +35,28 @@ FieldOpenStatus LocalFieldReader::OpenHolding(const char* path, const std::strin
 {
     if (!m_file.Open(path))
         return FieldOpenStatus::NotAGranule;
+    // Only the field chosen, and its grid, are read beyond the names and types.
     EosGranule granule;
-    if (ListOpenGranule(m_file, path, granule) != GranuleStatus::Ok)
+    std::vector<std::int32_t> gridGroups;
+    if (OutlineOpenGranule(m_file, granule, gridGroups) != GranuleStatus::Ok)
         return FieldOpenStatus::NotAGranule;
-    FieldMatch match = FindField(granule, fieldName);
-    if (!match.field) {
+    const FieldChoice choice = FieldSelectors(granule.grids).Find(fieldName);
+    if (choice.kind == FieldChoice::Kind::NotFound) {
         m_field.name = fieldName;
         return FieldOpenStatus::FieldNotFound;
     }
-    m_field = *match.field;
-    m_grid = *match.grid;
+    m_grid = std::move(granule.grids[choice.grid]);
+    m_field = std::move(m_grid.fields[choice.field]);
     m_grid.fields.clear();
-    if (match.ambiguous)
+    DescribeGrid(m_file, m_grid);
+    const DataSetIndices dataSets = GridDataSets(m_file, gridGroups[choice.grid]);
+    auto dataSet = dataSets.find(m_field.name);
+    m_dataSet = dataSet == dataSets.end() ? FAIL : dataSet->second;
+    ReadFieldAttributes(m_file, m_dataSet, m_field);
+    if (choice.kind == FieldChoice::Kind::Ambiguous) {
+        m_field.name = fieldName;
         return FieldOpenStatus::FieldAmbiguous;
+    }
     if (!m_field.convertible)
         return FieldOpenStatus::FieldNotConvertible;
     if (m_grid.width == 0 || m_grid.height == 0 || m_field.width != m_grid.width || m_field.height != m_grid.height)
@@ -97,10 +76,9 @@ FieldOpenStatus LocalFieldReader::OpenHolding(const char* path, const std::strin
 // same shape and type before a single row of it is trusted.
 FieldOpenStatus LocalFieldReader::CheckDataSet()
 {
-    std::int32_t index = SDnametoindex(m_file.ScientificData(), m_field.name.c_str());
-    if (index == FAIL)
+    if (m_dataSet == FAIL)
         return FieldOpenStatus::ReadFailed; // merged fields, or a field without data
-    std::int32_t dataSet = SDselect(m_file.ScientificData(), index);
+    std::int32_t dataSet = SDselect(m_file.ScientificData(), m_dataSet);
     if (dataSet == FAIL)
         return FieldOpenStatus::ReadFailed;
     char name[H4_MAX_NC_NAME + 1] = {};

@@ -28,8 +28,8 @@ public:
     LocalFieldReader(const LocalFieldReader&) = delete;
     LocalFieldReader& operator=(const LocalFieldReader&) = delete;
 
-    // fieldName is "FIELD", or "GRID:FIELD" where several grids have a field of that name;
-    // empty chooses the granule's first convertible field.
+    // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
+    // empty for the granule's first convertible field.
     FieldOpenStatus Open(const char* path, const std::string& fieldName);
 
     // After Open, whatever it returned: what was found (the grid, the field, as far as known).
@@ -56,6 +56,7 @@ private:
     std::unique_ptr<EosGridHandle> m_gridHandle; // released holding the lock
     EosGrid m_grid;
     EosField m_field;
+    std::int32_t m_dataSet = -1; // the SDS index of the field's data set, -1 for none
     GridGeoreferencing m_georeferencing;
     std::uint32_t m_blockRows = 1;
 };
