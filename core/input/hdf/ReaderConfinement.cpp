@@ -293,8 +293,11 @@ void LimitReaderResources()
     rlimit processor{kReaderProcessorSeconds, kReaderProcessorSeconds + 1};
     setrlimit(RLIMIT_CPU, &processor);
     // A write to a file, were one open for writing, raises SIGXFSZ; the pipe is no file.
-    rlimit noFiles{0, 0};
-    setrlimit(RLIMIT_FSIZE, &noFiles);
+    // Sanitizer builds may report into an error output that is one.
+    if (!kSanitized) {
+        rlimit noFiles{0, 0};
+        setrlimit(RLIMIT_FSIZE, &noFiles);
+    }
 }
 
 bool DieWithParent(pid_t parent)
