@@ -133,6 +133,9 @@ bool HelperProcess::Read(void* bytes, std::size_t count)
 // stop is asked for.
 bool HelperProcess::WaitForBytes()
 {
+    pollfd pipe{m_descriptor, POLLIN, 0};
+    if (poll(&pipe, 1, 0) > 0)
+        return true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + m_silenceLimit;
     for (;;) {
@@ -145,7 +148,6 @@ bool HelperProcess::WaitForBytes()
             return false;
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
             m_stopRequested ? std::min<Clock::duration>(left, kStopCheckPeriod) : left);
-        pollfd pipe{m_descriptor, POLLIN, 0};
         const int ready = poll(&pipe, 1, static_cast<int>(wait.count()));
         if (ready > 0)
             return true;
