@@ -7,8 +7,9 @@
 //
 // Calls that can only serve an attacker (a program, a socket, another process's memory)
 // end the reader; the others fail with an errno, which the libraries take as a read error.
-// Sanitizer builds start their symbolizer and their leak checker's tracer with exec, clone
-// and ptrace, so these fail there rather than end the process mid-report.
+// Sanitizer builds start their symbolizer with exec, so exec, clone and ptrace fail there
+// rather than end the process mid-report; their leak check cannot run confined, and is
+// made before the confinement.
 #include "ReaderConfinement.h"
 
 #include <cerrno>
@@ -25,9 +26,11 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PARDOVEX_READER_SANITIZED 1
+#include <sanitizer/lsan_interface.h>
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PARDOVEX_READER_SANITIZED 1
+#include <sanitizer/lsan_interface.h>
 #endif
 #endif
 
@@ -310,6 +313,11 @@ bool DieWithParent(pid_t parent)
 
 bool ConfineBeforeOpening(const char* granulePath)
 {
+#ifdef PARDOVEX_READER_SANITIZED
+    // The leak checker's tracer needs what the confinement forbids (a thread it traces,
+    // /proc): it checks now, and not at the end, where it would fail.
+    __lsan_do_leak_check();
+#endif
     // Required by both layers: nothing this process starts could gain rights.
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && RestrictFilesToGranule(granulePath) && LoadFirstFilter();
 }
