@@ -7,6 +7,7 @@ packages=(
     build-essential cpp cmake pkg-config ninja-build
     libtiff-dev libdeflate-dev libgeotiff-dev
     libhdfeos-dev libhdf4-alt-dev libgctp-dev libtirpc-dev libjpeg-dev zlib1g-dev hdf4-tools
+    libseccomp-dev
     libfltk1.3-dev fonts-dejavu-core
     googletest libgtest-dev libgmock-dev
     clang clang-format libclang-rt-14-dev

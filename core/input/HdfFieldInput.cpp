@@ -78,7 +78,12 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
         opened.status = ConvertStatus::OutOfMemory;
         return opened;
     }
+    // A helper blocked on something the granule named must not keep the job from stopping.
+    if (ConversionProgress* progress = options.progress)
+        reader->SetStopCheck([progress] { return progress->StopRequested(); });
     opened.status = StatusOf(reader->Open(path.c_str(), options.field));
+    if (reader->Stopped())
+        opened.status = ConvertStatus::Stopped;
     opened.field = reader->Field().name.empty() ? options.field : reader->Field().name;
     opened.fieldType = reader->Field().name.empty() ? "" : NumberTypeName(reader->Field().numberType);
     opened.grid = reader->Grid().name;
@@ -132,4 +137,9 @@ bool HdfFieldInput::WriteGeoreferencing(TIFF* output)
 bool HdfFieldInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
     return m_reader->ReadRows(firstRow, count, out);
+}
+
+ConvertStatus HdfFieldInput::ReadFailure() const
+{
+    return m_reader->Stopped() ? ConvertStatus::Stopped : ConvertStatus::ReadFailed;
 }

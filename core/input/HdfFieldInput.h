@@ -24,6 +24,8 @@ public:
     OutputLayout Layout() const override;
     bool WriteGeoreferencing(TIFF* output) override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
+    // Stopped when a stop asked for while the helper was silent gave up the read.
+    ConvertStatus ReadFailure() const override;
 
 private:
     HdfFieldInput(std::unique_ptr<EosFieldReader> reader, std::string path, const ConvertOptions& options);

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -451,5 +455,51 @@ INSTANTIATE_TEST_SUITE_P(Regressions, LibraryCrashes,
                          testing::Values("hdf4-vdata-header-that-crashes-the-library.hdf",
                                          "hdf4-variable-dimension-that-crashes-the-library.hdf",
                                          "hdf4-attribute-that-corrupts-the-heap.hdf"));
+
+// A helper that goes silent (here stopped, as one blocked on something the granule named
+// would be): the read gives up, after the silence limit or at once when a stop is asked
+// for, and the helper is gone with the reader. The field is far larger than the pipe holds,
+// so the rows cannot all have been sent before the helper stopped.
+struct SilentHelperCase {
+    const char* what;
+    bool stopAsked;
+};
+
+class SilentHelper : public testing::TestWithParam<SilentHelperCase> {};
+
+TEST_P(SilentHelper, EndsTheReadAndTheHelper)
+{
+    TempFolder folder;
+    const std::uint32_t width = 1200, height = 1000;
+    ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", VegetationGranule(width, height)));
+    bool stop = false;
+    pid_t helper = -1;
+    {
+        EosFieldReader reader;
+        reader.SetStopCheck([&stop] { return stop; });
+        // Left at its own length when a stop is asked for: the stop alone ends the wait.
+        if (!GetParam().stopAsked)
+            reader.SetSilenceLimit(std::chrono::milliseconds(100));
+        ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), ""), FieldOpenStatus::Ok);
+        helper = reader.HelperId();
+        ASSERT_GT(helper, 0);
+        ASSERT_EQ(kill(helper, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(helper, &status, WUNTRACED), helper);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        stop = GetParam().stopAsked;
+        std::vector<std::int16_t> rows(std::size_t{width} * height);
+        EXPECT_FALSE(reader.ReadRows(0, height, rows.data()));
+        EXPECT_EQ(reader.Stopped(), GetParam().stopAsked);
+    }
+    // Waited for by the reader as it went: no such process any more.
+    EXPECT_EQ(kill(helper, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, SilentHelper,
+                         testing::Values(SilentHelperCase{"silent_too_long", false},
+                                         SilentHelperCase{"stop_asked", true}),
+                         [](const testing::TestParamInfo<SilentHelperCase>& info) { return info.param.what; });
 
 } // namespace

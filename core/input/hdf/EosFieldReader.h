@@ -7,7 +7,9 @@
 #include "HelperProcess.h"
 #include "LocalFieldReader.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class EosFieldReader {
@@ -16,6 +18,14 @@ public:
     // empty for the granule's first convertible field. A helper that ends before it has
     // answered, having crashed on a damaged file, gives NotAGranule.
     FieldOpenStatus Open(const char* path, const std::string& fieldName);
+
+    // Set before Open: asked while the helper is silent, true gives up the read (Open gives
+    // NotAGranule, ReadRows false) and Stopped() tells so.
+    void SetStopCheck(std::function<bool()> stopRequested) { m_helper.SetStopCheck(std::move(stopRequested)); }
+    bool Stopped() const { return m_helper.Stopped(); }
+    // For tests: a shorter wait for a silent helper, and the helper's process.
+    void SetSilenceLimit(std::chrono::milliseconds limit) { m_helper.SetSilenceLimit(limit); }
+    pid_t HelperId() const { return m_helper.Child(); }
 
     // After Open, whatever it returned: what was found (the grid, the field, as far as known).
     const EosGrid& Grid() const { return m_grid; }

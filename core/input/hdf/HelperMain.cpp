@@ -1,13 +1,16 @@
 // pardovex-hdf-reader: the helper process that reads granules for the conversion job
 // (HelperProcess.h), writing to its standard output, which is the job's pipe.
 //
-//   pardovex-hdf-reader field GRANULE FIELD     the field's description, then its rows
-//   pardovex-hdf-reader list GRANULE            the granule's grids and fields
+//   pardovex-hdf-reader PARENT field GRANULE FIELD     the field's description, then its rows
+//   pardovex-hdf-reader PARENT list GRANULE            the granule's grids and fields
+//
+// PARENT is the job's process: the reader ends with it (ReaderConfinement.h).
 #include "HelperWork.h"
+#include "ReaderConfinement.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,9 +23,13 @@
 
 int main(int argc, char** argv)
 {
-    // A damaged file that crashes the libraries leaves no core file behind.
-    rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
+    if (argc < 4)
+        return 2;
+    char* end = nullptr;
+    const long parent = std::strtol(argv[1], &end, 10);
+    if (*end != '\0' || parent <= 1 || !DieWithParent(static_cast<pid_t>(parent)))
+        return 2;
+    LimitReaderResources();
 #ifndef PARDOVEX_HAS_SANITIZER
     // What the C library prints as such a crash ends the helper ("double free or
     // corruption") would reach the user beside the job's message, which says it all.
@@ -30,11 +37,14 @@ int main(int argc, char** argv)
     if (FILE* nothing = std::freopen("/dev/null", "w", stderr))
         (void)nothing;
 #endif
+    const char* granule = argv[3];
+    if (!ConfineBeforeOpening(granule))
+        return 3;
     HelperPipe pipe(STDOUT_FILENO);
-    if (argc == 4 && std::strcmp(argv[1], "field") == 0)
-        SendField(pipe, argv[2], argv[3]);
-    else if (argc == 3 && std::strcmp(argv[1], "list") == 0)
-        SendListing(pipe, argv[2]);
+    if (argc == 5 && std::strcmp(argv[2], "field") == 0)
+        SendField(pipe, granule, argv[4], ConfineAfterOpening);
+    else if (argc == 4 && std::strcmp(argv[2], "list") == 0)
+        SendListing(pipe, granule, ConfineAfterOpening);
     else
         return 2;
     return 0;

@@ -1,9 +1,11 @@
 #include "HelperProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -17,6 +19,9 @@ namespace {
 constexpr std::uint32_t kLongestString = 1 << 24;
 
 constexpr char kHelperName[] = "pardovex-hdf-reader";
+
+// Often enough that a dialog asked to close while the helper is silent answers at once.
+constexpr std::chrono::milliseconds kStopCheckPeriod{50};
 
 // The helper beside the running program, as in the build's bin/ folder, or in
 // ../libexec/pardovex/ from it, where it is installed.
@@ -81,8 +86,11 @@ bool HelperProcess::Start(const std::vector<std::string>& arguments)
         sigaddset(&ending, signal);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &ending);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<std::string> words{kHelperName};
+    // A group of its own: a Ctrl+C reaches the job, which ends it; and the helper ends with
+    // the thread that started it (it asks for that itself, told who that is).
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    std::vector<std::string> words{kHelperName, std::to_string(getpid())};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -108,6 +116,8 @@ bool HelperProcess::Read(void* bytes, std::size_t count)
         return false;
     char* next = static_cast<char*>(bytes);
     while (count > 0) {
+        if (!WaitForBytes())
+            return false;
         ssize_t got = read(m_descriptor, next, count);
         if (got < 0 && errno == EINTR)
             continue;
@@ -117,6 +127,33 @@ bool HelperProcess::Read(void* bytes, std::size_t count)
         count -= static_cast<std::size_t>(got);
     }
     return true;
+}
+
+// Until the pipe has bytes or an end to read, the helper has been silent too long, or a
+// stop is asked for.
+bool HelperProcess::WaitForBytes()
+{
+    pollfd pipe{m_descriptor, POLLIN, 0};
+    if (poll(&pipe, 1, 0) > 0)
+        return true;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + m_silenceLimit;
+    for (;;) {
+        if (m_stopRequested && m_stopRequested()) {
+            m_stopped = true;
+            return false;
+        }
+        const Clock::duration left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+            m_stopRequested ? std::min<Clock::duration>(left, kStopCheckPeriod) : left);
+        const int ready = poll(&pipe, 1, static_cast<int>(wait.count()));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
 }
 
 bool HelperProcess::ReadString(std::string& text)
@@ -134,8 +171,8 @@ HelperProcess::~HelperProcess()
         close(m_descriptor);
     if (m_child <= 0)
         return;
-    // A child still reading (the job stopped early) is no longer wanted.
-    kill(m_child, SIGKILL);
+    // A child still reading (the job stopped early, or it went silent) is no longer wanted.
+    kill(-m_child, SIGKILL);
     int status = 0;
     while (waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -9,8 +9,10 @@
 // of them held, and wait for it forever.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -27,6 +29,10 @@ private:
     int m_descriptor;
 };
 
+// A helper that sends nothing for this long is taken for stuck (a library waiting on
+// something the granule named, or looping): the read fails as if it had ended.
+inline constexpr std::chrono::milliseconds kHelperSilenceLimit{60'000};
+
 class HelperProcess {
 public:
     HelperProcess() = default;
@@ -34,15 +40,31 @@ public:
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
-    // Starts the helper with arguments. False when it cannot be started.
+    // Starts the helper with arguments, in a process group of its own; it ends when the
+    // thread that started it does. False when it cannot be started.
     bool Start(const std::vector<std::string>& arguments);
 
-    // Reads exactly count bytes the child wrote; false when it ended before writing them.
+    // Asked while a read waits, every kStopCheckPeriod: true gives up the read, and Stopped()
+    // tells so afterwards. Called on the thread that reads.
+    void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+    bool Stopped() const { return m_stopped; }
+    // Tests shorten the wait for a helper that sends nothing.
+    void SetSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
+    // The child's process (and group) id, -1 before Start.
+    pid_t Child() const { return m_child; }
+
+    // Reads exactly count bytes the child wrote; false when it ended before writing them,
+    // sent nothing for the silence limit, or a stop was asked for.
     bool Read(void* bytes, std::size_t count);
     template <typename T> bool ReadValue(T& value) { return Read(&value, sizeof value); }
     bool ReadString(std::string& text);
 
 private:
+    bool WaitForBytes();
+
     pid_t m_child = -1;
     int m_descriptor = -1;
+    std::function<bool()> m_stopRequested;
+    std::chrono::milliseconds m_silenceLimit = kHelperSilenceLimit;
+    bool m_stopped = false;
 };

@@ -1,6 +1,8 @@
 #include "HelperWork.h"
 
+#include "EosFile.h"
 #include "GranuleTransfer.h"
+#include "HdfLock.h"
 #include "LocalFieldReader.h"
 
 #include <algorithm>
@@ -16,10 +18,13 @@ constexpr std::uint64_t kLargestBlockBytes = std::uint64_t{16} << 20;
 
 // The field's description, then its rows block after block, each block
 // preceded by whether it could be read and its number of rows.
-void SendField(HelperPipe& pipe, const std::string& path, const std::string& fieldName)
+void SendField(HelperPipe& pipe, const std::string& path, const std::string& fieldName,
+               const AfterOpening& afterOpening)
 {
     LocalFieldReader reader;
     const FieldOpenStatus status = reader.Open(path.c_str(), fieldName);
+    if (!afterOpening())
+        return;
     const std::uint32_t width = reader.Width(), height = reader.Height();
     const std::uint32_t blockRows = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(
         reader.BlockRows(), 1, std::max<std::uint64_t>(1, kLargestBlockBytes / (2 * std::uint64_t{width} + 1))));
@@ -37,9 +42,18 @@ void SendField(HelperPipe& pipe, const std::string& path, const std::string& fie
     }
 }
 
-void SendListing(HelperPipe& pipe, const std::string& path)
+void SendListing(HelperPipe& pipe, const std::string& path, const AfterOpening& afterOpening)
 {
     EosGranule listed;
-    GranuleStatus status = ListGranuleLocally(path.c_str(), listed);
+    GranuleStatus status = GranuleStatus::NotAGranule;
+    {
+        EosFile file; // closed after the lock below is released: it takes the lock itself
+        auto lock = LockHdf();
+        const bool opened = file.Open(path.c_str());
+        if (!afterOpening())
+            return;
+        if (opened)
+            status = ListOpenGranule(file, listed);
+    }
     WriteGranule(pipe, status, listed);
 }
