@@ -57,9 +57,16 @@ xdotool type --delay 5 "$windows_work\\amostra_NDVI.tif"
 xdotool key Tab
 xdotool type --delay 5 "$windows_work\\resultado"
 xdotool key --delay 20 Tab Tab Return
-for _ in $(seq 1200); do [[ -s $work/resultado.tif ]] && break; sleep 0.1; done
-[[ -s $work/resultado.tif ]] || fail "no output after Converter"
-cmp "$work/resultado.tif" "$work/esperada.tif" || fail "the output differs from the Linux program's"
+# ".tif" is added unless the typed path, folder included, holds the letters of "TIF" or "tif".
+has_letters_of() { # text, word
+    local i
+    for ((i = 0; i < ${#2}; i++)); do [[ $1 == *"${2:i:1}"* ]] || return 1; done
+}
+output=$work/resultado
+has_letters_of "$windows_work\\resultado" TIF || has_letters_of "$windows_work\\resultado" tif || output+=.tif
+for _ in $(seq 1200); do [[ -s $output ]] && break; sleep 0.1; done
+[[ -s $output ]] || fail "no output $output after Converter"
+cmp "$output" "$work/esperada.tif" || fail "the output differs from the Linux program's"
 compgen -G "$work/.pardovex-tmp-*" >/dev/null && fail "a temporary file was left"
 
 # Back to the input box, a file that is not there, Converter: the message box.
