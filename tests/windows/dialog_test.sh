@@ -17,16 +17,10 @@ windows_bin=$(realpath "$1") linux_bin=$(realpath "$2") work=$3 screenshot=${4:-
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
-# XTEST types a letter beyond ASCII by remapping a spare key, which Wine's keyboard does not
-# follow: such a folder is typed through a link to it with an ASCII path.
-typed_work=$work link_folder=
-if [[ -n $(LC_ALL=C tr -d '\040-\176' <<<"$work") ]]; then
-    link_folder=$(mktemp -d /tmp/pardovex-dialog.XXXXXX)
-    ln -s "$work" "$link_folder/pasta"
-    typed_work=$link_folder/pasta
-fi
+source "$(dirname "$0")/../support/typeable_path.sh"
+typeable_path work
 # The folder as a Windows user types it: Wine's drive Z: is the root.
-windows_work=Z:$(sed 's|/|\\|g' <<<"$typed_work")
+windows_work=Z:$(sed 's|/|\\|g' <<<"$work")
 "$linux_bin/pardovex-sample" "$work/amostra_NDVI.tif" >/dev/null
 "$linux_bin/pardovex-batch" -q "$work/amostra_NDVI.tif" "$work/esperada.tif"
 
@@ -34,7 +28,7 @@ program=
 cleanup() {
     if [[ -n $program ]]; then kill "$program" 2>/dev/null || true; fi
     wait 2>/dev/null || true
-    if [[ -n $link_folder ]]; then rm -rf "$link_folder"; fi
+    remove_typeable_links
 }
 trap cleanup EXIT
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
