@@ -60,12 +60,24 @@ stop_private_slurm() {
         fi
     done
     [[ $slurm_sockets == "$slurm_work/cluster" ]] || rm -rf "$slurm_sockets"
+    if [[ $slurm_work != "$slurm_asked" ]]; then
+        cp -r "$slurm_work/log" "$slurm_asked/"
+        rm -rf "$slurm_work"
+    fi
 }
 
 # $1: the folder (made here), $2: the processors the node offers.
 start_private_slurm() {
+    slurm_asked=$1
     slurm_work=$1
     local cpus=$2
+    # slurm.conf cannot hold a path with a space, or with a character outside ASCII: then the
+    # Slurm lives in a private folder under /tmp (not $TMPDIR, whose path may be as awkward),
+    # and its logs are copied to the folder asked for when it stops.
+    mkdir -p "$slurm_asked"
+    if [[ -n $(LC_ALL=C tr -d 'A-Za-z0-9/._+-' <<<"$slurm_work") ]]; then
+        slurm_work=$(mktemp -d /tmp/pardovex-slurm.XXXXXX)
+    fi
     mkdir -p "$slurm_work"/{cluster,log,state}
     # Unix sockets take paths of at most 107 bytes: munge's socket and slurmd's spool (where
     # each job step gets one) go to a short private folder when the folder is deep.

@@ -47,6 +47,9 @@ mkdir -p "$work"/{bin,tiles/dados,reference}
 work=$(realpath "$work")
 source "$(dirname "${BASH_SOURCE[0]}")/private_slurm.sh"
 start_private_slurm "$work/slurm" 12 || exit 1
+# LD_PRELOAD splits at spaces and colons, which the build's path may hold.
+cp "$stopper" "$slurm_work/cluster/stop_before_commit.so"
+stopper=$slurm_work/cluster/stop_before_commit.so
 
 # The archive: 38 distinct tiles (crops of the sample), vegetation-index, quality and plain
 # layers, in chunks of 4 a task: 10 tasks, the last with 2.

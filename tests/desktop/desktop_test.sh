@@ -25,6 +25,8 @@ sample=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
+source "$(dirname "$0")/../support/typeable_path.sh"
+typeable_path work
 input="$work/MOD13Q1.A2024001.h13v10.250m_16_days_NDVI.tif"
 # ASCII only: XTEST types a non-ASCII letter by remapping a spare key, and under load that
 # letter is sometimes lost on the way. Accented texts are the dialog's own labels, which the
@@ -35,6 +37,7 @@ output_typed="$work/saida_NDVI"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    remove_typeable_links
 }
 trap cleanup EXIT
 

@@ -25,11 +25,13 @@ work=$5
 shift 5
 rm -rf "$work"
 mkdir -p "$work"
+source "$(dirname "$0")/../support/typeable_path.sh"
+typeable_path work
 "$sample" "$work/entrada_NDVI.tif" >/dev/null || { echo "cannot make the input"; exit 1; }
 
 passed=0 failed=0
 app= manager=
-trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null' EXIT
+trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null; remove_typeable_links' EXIT
 
 # The client window of that name: the one with the program's size hints.
 window_of() { # name pattern

@@ -20,6 +20,8 @@ seeds=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work/seeds" "$work/home"
+source "$(dirname "$0")/../support/typeable_path.sh"
+typeable_path work
 "$seeds" "$work/seeds"
 granule="$work/MOD13Q1.A2011081.h12v10.006.hdf"
 cp "$work/seeds/inteiro.hdf" "$granule"
@@ -27,6 +29,7 @@ cp "$work/seeds/inteiro.hdf" "$granule"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    remove_typeable_links
 }
 trap cleanup EXIT
 

@@ -21,6 +21,8 @@ make_large=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
+source "$(dirname "$0")/../support/typeable_path.sh"
+typeable_path work
 input="$work/entrada_NDVI.tif"
 output="$work/saida.tif"
 # Seconds of work, so that the signal finds the conversion under way.
@@ -28,7 +30,7 @@ output="$work/saida.tif"
 input_digest=$(md5sum < "$input")
 passed=0 failed=0
 app= manager=
-trap '[[ -n $app ]] && kill -KILL "$app" 2> /dev/null; [[ -n $manager ]] && kill "$manager" 2> /dev/null' EXIT
+trap '[[ -n $app ]] && kill -KILL "$app" 2> /dev/null; [[ -n $manager ]] && kill "$manager" 2> /dev/null; remove_typeable_links' EXIT
 
 # A window manager gives the dialog the keyboard focus, as on a desktop.
 if command -v openbox > /dev/null; then

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the README's GNU parallel recipes for many files and many machines, as the README
-# prints them, on a small folder tree: over the tree, and with -S over ssh (here -S :, the
-# local machine, in place of the README's node names). Each output must be byte for byte
-# what a direct pardovex-batch run writes. The Slurm recipe runs on a real Slurm, in
-# tests/cluster.
+# prints them, on a small folder tree in a folder whose path holds spaces and accents: over
+# the tree, and with -S over ssh (an ssh of the test's that, for any node, hands the command
+# line to a shell on this machine, which splits it as a remote login shell does). Each output
+# must be byte for byte what a direct pardovex-batch run writes. The Slurm recipe runs on a
+# real Slurm, in tests/cluster.
 # Usage: readme_recipes.sh README PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER
 set -euo pipefail
 readme=$1
@@ -27,13 +28,26 @@ recipe() { # the README's line that starts with $1, exactly once
 
 tree_recipe=$(recipe "find dados -name")
 ssh_recipe=$(recipe "| parallel -S ")
-local_recipe=$(sed -E 's/-S [^ ]+/-S :/' <<<"$ssh_recipe")
-[[ $local_recipe != "$ssh_recipe" ]] || fail "a receita por ssh não tem -S MÁQUINAS"
+[[ $ssh_recipe =~ -S\ [^\ :]+ ]] || fail "a receita por ssh não tem -S MÁQUINAS"
 
 rm -rf "$work"
-mkdir -p "$work/bin" "$work/home" "$work/reference"
-ln -s "$(realpath "$batch")" "$work/bin/pardovex-batch"
-export PATH="$work/bin:$PATH" HOME="$work/home" LC_ALL=C.UTF-8
+mkdir -p "$work/bin" "$work/home"
+tools=$(realpath "$work/bin")
+ln -s "$(realpath "$batch")" "$tools/pardovex-batch"
+# ssh [OPTIONS] NODE [--] COMMAND...: sshd joins the words with spaces and hands the line to
+# the user's shell.
+cat >"$tools/ssh" <<'END_OF_SSH'
+#!/usr/bin/env bash
+while [[ $1 == -* ]]; do shift; done
+shift
+[[ ${1:-} == -- ]] && shift
+exec /bin/sh -c "$*"
+END_OF_SSH
+chmod +x "$tools/ssh"
+export PATH="$tools:$PATH" HOME="$(realpath "$work/home")" LC_ALL=C.UTF-8
+# The recipes run where a user's folder may be, with spaces and accents, whatever the build's.
+work="$(realpath "$work")/pasta de trabalho, ação"
+mkdir -p "$work/reference"
 "$sample" "$work/amostra.tif" >/dev/null
 
 # The tiles: vegetation-index, quality and plain layers, in nested folders and beside them.
@@ -64,7 +78,7 @@ for tile in "${tiles[@]}"; do same_as_reference "$work/tree/saida/dados/$tile" "
 # names take the index rule whatever letters the work folder adds, so the references hold.
 make_tree "$work/ssh"
 mkdir -p "$work/ssh/saida"
-(cd "$work/ssh" && bash -c "$local_recipe" </dev/null >"$work/ssh.log" 2>&1) || fail "receita por ssh: $(cat "$work/ssh.log")"
+(cd "$work/ssh" && bash -c "$ssh_recipe" </dev/null >"$work/ssh.log" 2>&1) || fail "receita por ssh: $(cat "$work/ssh.log")"
 for tile in "${tiles[@]}"; do
     if [[ $tile == */* ]]; then
         [[ ! -e $work/ssh/saida/$(basename "$tile") ]] || fail "a receita por ssh converteu $tile, de uma subpasta"

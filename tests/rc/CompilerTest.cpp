@@ -25,7 +25,24 @@ struct RunResult {
 
 std::string Quote(const std::string& text)
 {
-    return "'" + text + "'";
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// A path as make and ninja read it in a depfile: a space or '#' after a backslash, '$' doubled.
+std::string DepfilePath(const std::string& path)
+{
+    std::string escaped;
+    for (const char c : path) {
+        if (c == ' ' || c == '#')
+            escaped += '\\';
+        if (c == '$')
+            escaped += '$';
+        escaped += c;
+    }
+    return escaped;
 }
 
 RunResult RunCompiler(const TempFolder& folder, const std::vector<std::string>& args)
@@ -204,10 +221,12 @@ TEST(Compiler, ProjectScriptCompilesAndListsWhatItRead)
         ASSERT_LT(static_cast<unsigned char>(c), 0x80);
 
     const std::string deps = ReadFileBytes(folder / "out.d");
-    EXPECT_EQ(deps.rfind(folder / "out.cpp:", 0), 0u) << deps;
+    EXPECT_EQ(deps.rfind(DepfilePath(folder / "out.cpp") + ":", 0), 0u) << deps;
     for (const char* file : {"/Pardovex.rc", "/resource.h", "/Pardovex.ico"})
-        EXPECT_NE(deps.find(std::string(PARDOVEX_RES_DIR) + file), std::string::npos) << file << "\n" << deps;
-    EXPECT_NE(deps.find(std::string(PARDOVEX_RC_INCLUDE_DIR) + "/StandardIds.h"), std::string::npos) << deps;
+        EXPECT_NE(deps.find(DepfilePath(std::string(PARDOVEX_RES_DIR) + file)), std::string::npos) << file << "\n"
+                                                                                                   << deps;
+    EXPECT_NE(deps.find(DepfilePath(std::string(PARDOVEX_RC_INCLUDE_DIR) + "/StandardIds.h")), std::string::npos)
+        << deps;
 }
 
 TEST(Compiler, WindowsLineEndingsAndByteOrderMarkReadTheSame)

@@ -36,9 +36,16 @@ int ExpectEveryFileEndsCleanly(const std::vector<std::string>& inputs, const std
     const std::string out = scratch / "saidas";
     std::filesystem::create_directory(out);
     const unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+    // The inputs go in a list: the corpus's paths, under a deep checkout, outgrow the
+    // system's limit on a command line.
+    const std::string list = scratch / "entradas.lista";
+    std::string listed;
+    for (const std::string& input : inputs)
+        listed += input + '\0';
+    EXPECT_TRUE(WriteFileBytes(list, listed));
     std::vector<std::string> argv = tool;
-    argv.insert(argv.end(), {PARDOVEX_BATCH, "-q", "--rule=default", "-j", std::to_string(jobs), "-o", out});
-    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    argv.insert(argv.end(), {PARDOVEX_BATCH, "-q", "--rule=default", "-j", std::to_string(jobs), "-o", out, "-0",
+                             "--files-from=" + list});
     ProgramRun run = RunProgram(argv, scratch.Path());
 
     std::map<std::string, std::vector<std::string>> errors;

@@ -17,6 +17,8 @@ windows_bin=$(realpath "$1") linux_bin=$(realpath "$2") work=$3 screenshot=${4:-
 rm -rf "$work"
 mkdir -p "$work"
 work=$(realpath "$work")
+source "$(dirname "$0")/../support/typeable_path.sh"
+typeable_path work
 # The folder as a Windows user types it: Wine's drive Z: is the root.
 windows_work=Z:$(sed 's|/|\\|g' <<<"$work")
 "$linux_bin/pardovex-sample" "$work/amostra_NDVI.tif" >/dev/null
@@ -26,6 +28,7 @@ program=
 cleanup() {
     if [[ -n $program ]]; then kill "$program" 2>/dev/null || true; fi
     wait 2>/dev/null || true
+    remove_typeable_links
 }
 trap cleanup EXIT
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -57,9 +60,16 @@ xdotool type --delay 5 "$windows_work\\amostra_NDVI.tif"
 xdotool key Tab
 xdotool type --delay 5 "$windows_work\\resultado"
 xdotool key --delay 20 Tab Tab Return
-for _ in $(seq 1200); do [[ -s $work/resultado.tif ]] && break; sleep 0.1; done
-[[ -s $work/resultado.tif ]] || fail "no output after Converter"
-cmp "$work/resultado.tif" "$work/esperada.tif" || fail "the output differs from the Linux program's"
+# ".tif" is added unless the typed path, folder included, holds the letters of "TIF" or "tif".
+has_letters_of() { # text, word
+    local i
+    for ((i = 0; i < ${#2}; i++)); do [[ $1 == *"${2:i:1}"* ]] || return 1; done
+}
+output=$work/resultado
+has_letters_of "$windows_work\\resultado" TIF || has_letters_of "$windows_work\\resultado" tif || output+=.tif
+for _ in $(seq 1200); do [[ -s $output ]] && break; sleep 0.1; done
+[[ -s $output ]] || fail "no output $output after Converter"
+cmp "$output" "$work/esperada.tif" || fail "the output differs from the Linux program's"
 compgen -G "$work/.pardovex-tmp-*" >/dev/null && fail "a temporary file was left"
 
 # Back to the input box, a file that is not there, Converter: the message box.
