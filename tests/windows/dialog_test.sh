@@ -37,6 +37,15 @@ window() {
     ids=$(timeout 120 xdotool search --sync --name "^$1\$") || return 1
     echo "${ids%%$'\n'*}"
 }
+# Waits until the keyboard focus is on window $1, as Wine reports it to X once the window is
+# the active one: keys sent before then may reach no window. Up to 120 s, a fail-safe only.
+focused() {
+    for _ in $(seq 1200); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 # Waits, up to 120 s, until no window is named exactly $1.
 gone() {
     for _ in $(seq 1200); do xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0; sleep 0.1; done
@@ -48,6 +57,7 @@ wine "$windows_bin/Pardovex.exe" >"$work/program.log" 2>&1 &
 program=$!
 main=$(window "Converter MODIS Geotiff16 para Geotiff8") || fail "the dialog did not open"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+focused "$main" || fail "the dialog did not get the keyboard focus"
 [[ -n $screenshot ]] && import -window "$main" "$screenshot"
 
 # The focus starts on "Converter"; four tabs reach the input box, one more the output box,
@@ -63,25 +73,30 @@ cmp "$work/resultado.tif" "$work/esperada.tif" || fail "the output differs from 
 compgen -G "$work/.pardovex-tmp-*" >/dev/null && fail "a temporary file was left"
 
 # Back to the input box, a file that is not there, Converter: the message box.
+focused "$main" || fail "the dialog lost the keyboard focus during the conversion"
 xdotool key --delay 20 shift+Tab shift+Tab shift+Tab ctrl+a
 xdotool type --delay 5 'Z:\nao\existe.tif'
 xdotool key --delay 20 Tab Tab Tab Return
 box=$(window Pardovex) || fail "no message box for a missing input"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+focused "$box" || fail "the message box did not get the keyboard focus"
 xdotool key Return
 gone Pardovex || fail "the message box did not close"
 
 # The system menu (Alt+Space) ends with the About entry: Up from the first reaches it.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+focused "$main" || fail "the dialog did not get the keyboard focus back after the message box"
 xdotool key alt+space
 xdotool key --delay 100 Up Return
 about=$(window "About Pardovex") || fail "the system menu's last entry did not open the About box"
 xdotool windowactivate --sync "$about" >/dev/null 2>&1 || true
+focused "$about" || fail "the About box did not get the keyboard focus"
 xdotool key Escape
 gone "About Pardovex" || fail "Esc did not close the About box"
 
 # Esc ends the program.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+focused "$main" || fail "the dialog did not get the keyboard focus back after the About box"
 xdotool key Escape
 for _ in $(seq 1200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program" 2>/dev/null && fail "Esc did not end the program"
