@@ -2,9 +2,9 @@
 # Starts Pardovex under Xvfb once per case, with openbox and then with no window manager, and
 # checks what a desktop brings to the dialog: nothing written under a fresh home folder, the
 # windows' types and size hints, "~" typed in the boxes, files dropped from a drag source, a
-# path longer than 260 letters from the chooser, and the program ended during a long job by
-# the close box, Esc and Alt+F4.
-# Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE WORK_FOLDER [CASE...]
+# path longer than 260 letters from the chooser, and the program ended in the middle of a job
+# (held at a read of its input, tests/support/hold_job.sh) by the close box, Esc and Alt+F4.
+# Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
 set -uo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
@@ -16,13 +16,15 @@ if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
     exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/../support/x_waits.sh"
+source "$(dirname "$0")/../support/hold_job.sh"
 
 program=$1
 sample=$2
 drag_source=$3
 make_large=$4
-work=$5
-shift 5
+hold_so=$5
+work=$6
+shift 6
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/../support/typeable_path.sh"
@@ -31,7 +33,8 @@ typeable_path work
 
 passed=0 failed=0
 app= manager=
-trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null; remove_typeable_links' EXIT
+trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null; hold_cleanup; remove_typeable_links' EXIT
+hold_library "$hold_so" || { echo "cannot link the hold library"; exit 1; }
 
 # The client window of that name: the one with the program's size hints.
 window_of() { # name pattern
@@ -70,10 +73,11 @@ wait_file() { # path, seconds: a complete 8-bit TIFF appears there
     done
 }
 
-# Starts the program in the work folder with that home folder and waits until its dialog
-# has the keyboard. Sets app and main.
+# Starts the program in the work folder with that home folder, and the assignments in
+# program_env, and waits until its dialog has the keyboard. Sets app and main.
+program_env=()
 start_program() { # home folder
-    (cd "$work" && HOME="$1" exec env --default-signal "$program") >"$work/program.log" 2>&1 &
+    (cd "$work" && HOME="$1" exec env --default-signal "${program_env[@]}" "$program") >"$work/program.log" 2>&1 &
     app=$!
     wait_window "Converter MODIS Geotiff16" 30 || return 1
     main=$(window_of "Converter MODIS Geotiff16") || return 1
@@ -269,28 +273,30 @@ case_long_path() {
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
-# Seconds of work, so that the dialog is surely closed in the middle of it.
+# Large enough for the parallel engine, whose pieces come after the temporary file.
 large_input() {
     local input="$work/grande_NDVI.tif"
     [[ -s $input ]] || "$make_large" "$input" 32768 32768 16 lerc >/dev/null || return 1
     echo "$input"
 }
 
-# Starts a long conversion onto an earlier output, closes the dialog the given way once the
-# temporary file holds some output, and checks that the program ended by itself with the
-# temporary file removed and the earlier output as it was: the job did not run to its end.
+# Starts a conversion onto an earlier output, closes the dialog the given way while the job
+# is held in the middle, lets the job go on, and checks that the program ended by itself
+# with the temporary file removed and the earlier output as it was: the job did not run to
+# its end.
 stop_with() { # close-box, Escape or alt+F4
     local input output="$work/saida_anterior.tif"
     input=$(large_input) || { echo "não foi possível criar a entrada grande"; return 1; }
     echo "uma saída anterior" >"$output"
-    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    hold_start "$work.hold" "$input" || { echo "não foi possível preparar a espera"; return 1; }
+    program_env=("${hold_vars[@]}")
+    start_program "$work"
+    local started=$?
+    program_env=()
+    ((started == 0)) || { echo "o programa não abriu"; return 1; }
     type_paths "$input" "$output"
     xdotool key Return
-    local deadline=$((SECONDS + 60))
-    until [[ -n $(find "$work" -maxdepth 1 -name '.pardovex-tmp-*' -size +1M) ]]; do
-        ((SECONDS < deadline)) || { echo "a conversão não começou"; return 1; }
-        sleep 0.01
-    done
+    wait_held "$app" 120 || { echo "a conversão não chegou ao meio"; return 1; }
     if [[ $1 == close-box ]]; then
         # The window manager's close button, at the right end of the title bar.
         local info extents x y width top
@@ -304,6 +310,21 @@ stop_with() { # close-box, Escape or alt+F4
     else
         xdotool key "$1"
     fi
+    # The close box and Alt+F4 reach the program through the window manager, which handles
+    # its events in order: once it has acted on a later request (one more desktop), it has
+    # sent the program the request to close.
+    if [[ -n $manager ]]; then
+        local desktops
+        desktops=$(xdotool get_num_desktops)
+        xdotool set_num_desktops $((desktops + 1))
+        local deadline=$((SECONDS + 30))
+        until [[ $(xdotool get_num_desktops) == $((desktops + 1)) ]]; do
+            ((SECONDS < deadline)) || { echo "o gerenciador de janelas não respondeu"; return 1; }
+            sleep 0.1
+        done
+        xdotool set_num_desktops "$desktops"
+    fi
+    hold_release || { echo "a leitura retida não seguiu"; return 1; }
     wait_exit 60 || { echo "o programa não terminou por si (ou terminou com erro): $(cat "$work/program.log")"; return 1; }
     [[ $(cat "$output") == "uma saída anterior" ]] || { echo "a saída anterior mudou: a conversão foi até o fim"; return 1; }
     local left

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Starts Pardovex under Xvfb, starts a long conversion with the keyboard, and ends the
-# program with SIGTERM, SIGINT and SIGHUP in the middle of it: the temporary file beside the
-# output is removed, an earlier output survives, the input is untouched, and the program
-# ends as the signal would.
-# Usage: signal_test.sh PARDOVEX PARDOVEX_MAKE_LARGE WORK_FOLDER
+# Starts Pardovex under Xvfb, starts a conversion with the keyboard, and ends the program
+# with SIGTERM, SIGINT and SIGHUP in the middle of it, the job held at a read of its input
+# (tests/support/hold_job.sh): the temporary file beside the output is removed, an earlier
+# output survives, the input is untouched, and the program ends as the signal would.
+# Usage: signal_test.sh PARDOVEX PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER
 set -uo pipefail
 
 if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
@@ -15,22 +15,25 @@ if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
     exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/../support/x_waits.sh"
+source "$(dirname "$0")/../support/hold_job.sh"
 
 program=$1
 make_large=$2
-work=$3
+hold_so=$3
+work=$4
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/../support/typeable_path.sh"
 typeable_path work
 input="$work/entrada_NDVI.tif"
 output="$work/saida.tif"
-# Seconds of work, so that the signal finds the conversion under way.
+# Large enough for the parallel engine, whose pieces come after the temporary file.
 "$make_large" "$input" 32768 32768 16 lerc || { echo "cannot make the input"; exit 1; }
 input_digest=$(md5sum < "$input")
 passed=0 failed=0
 app= manager=
-trap '[[ -n $app ]] && kill -KILL "$app" 2> /dev/null; [[ -n $manager ]] && kill "$manager" 2> /dev/null; remove_typeable_links' EXIT
+trap '[[ -n $app ]] && kill -KILL "$app" 2> /dev/null; [[ -n $manager ]] && kill "$manager" 2> /dev/null; hold_cleanup; remove_typeable_links' EXIT
+hold_library "$hold_so" || { echo "cannot link the hold library"; exit 1; }
 
 # A window manager gives the dialog the keyboard focus, as on a desktop.
 if command -v openbox > /dev/null; then
@@ -42,16 +45,15 @@ fi
 pass() { passed=$((passed + 1)); echo "ok    $1"; }
 fail() { failed=$((failed + 1)); echo "FALHA $1: $2"; }
 
-temporary() { find "$work" -maxdepth 1 -name '.pardovex-tmp-*' -size +1M; }
-
-# Converts with the keyboard, as the desktop test does, and sends the signal once the
-# temporary file holds some output, with the program frozen so that it is surely still
-# converting when the signal is sent. Prints the exit status; 254 when it never got there.
+# Converts with the keyboard, as the desktop test does, and sends the signal once the job is
+# held in the middle, so that it is surely still converting. Prints the exit status; 254 when
+# it never got there.
 convert_and_signal() {
     local signal=$1
+    hold_start "$work.hold" "$input" || { echo 254; return; }
     # Started with every signal at its default action (a background job of a script starts
     # with SIGINT ignored).
-    env --default-signal "$program" > "$work/program.log" 2>&1 &
+    env --default-signal "${hold_vars[@]}" "$program" > "$work/program.log" 2>&1 &
     app=$!
     wait_window "Converter MODIS Geotiff16" 30 || { echo 254; return; }
     local window
@@ -63,27 +65,15 @@ convert_and_signal() {
     xdotool type --delay 30 "$output"
     xdotool key --delay 100 Tab Tab
     xdotool key Return
-    deadline=$((SECONDS + 60))
-    until [[ -n $(temporary) ]]; do
-        if ((SECONDS >= deadline)) || ! kill -0 "$app" 2> /dev/null; then
-            kill -KILL "$app" 2> /dev/null
-            wait "$app" 2> /dev/null
-            echo 254
-            return
-        fi
-        sleep 0.01
-    done
-    kill -STOP "$app"
-    if [[ -z $(temporary) ]]; then
-        kill -KILL "$app"
+    if ! wait_held "$app" 120; then
+        kill -KILL "$app" 2> /dev/null
         wait "$app" 2> /dev/null
         echo 254
         return
     fi
     kill "-$signal" "$app"
-    kill -CONT "$app"
-    # Bounded: a program that ignores the signal would finish the conversion and stay open.
-    deadline=$((SECONDS + 60))
+    # Bounded: a program that ignores the signal stays held.
+    local deadline=$((SECONDS + 60))
     while kill -0 "$app" 2> /dev/null && [[ $(cut -d" " -f3 "/proc/$app/stat" 2> /dev/null) != Z ]] &&
         ((SECONDS < deadline)); do
         sleep 0.1

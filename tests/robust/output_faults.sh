@@ -6,14 +6,16 @@
 # Each must end with a clear message, nothing partial at the output path, an earlier output
 # unchanged and the input unchanged.
 #
-#   output_faults.sh PARDOVEX_BATCH PARDOVEX_MAKE_LARGE PARDOVEX_SAMPLE
+#   output_faults.sh PARDOVEX_BATCH PARDOVEX_MAKE_LARGE PARDOVEX_SAMPLE HOLD_LIBRARY
 set -uo pipefail
+source "$(dirname "$0")/../support/hold_job.sh"
 # The system's reasons in the failure lines, in one language whatever the user's.
 export LC_ALL=C
 
-batch=$1 make_large=$2 sample=$3
+batch=$1 make_large=$2 sample=$3 hold_so=$4
 work=$(mktemp -d /tmp/pardovex-faults-XXXXXX)
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"; hold_cleanup' EXIT
+hold_library "$hold_so" || { echo "cannot link the hold library"; exit 1; }
 chmod 755 "$work"
 passed=0 failed=0 skipped=0
 
@@ -29,7 +31,8 @@ listing() { ls -A "$1"; }
 "$sample" "$work/entrada.tif" || { echo "cannot make the input"; exit 1; }
 touch "$work/err.txt" "$work/out.txt"
 "$make_large" "$work/grande.tif" 16384 16384 16 lerc || { echo "cannot make the large input"; exit 1; }
-# Seconds of work, so that a signal finds it converting (and little disk: it is stopped early).
+# Held in the middle of its job, so that a signal finds it converting (and little disk: it
+# is stopped early).
 "$make_large" "$work/enorme.tif" 32768 32768 16 lerc || { echo "cannot make the very large input"; exit 1; }
 chmod 644 "$work/entrada.tif" "$work/grande.tif"
 input_digest=$(digest "$work/entrada.tif")
@@ -155,25 +158,19 @@ before=$(listing "$work/pasta.tif")
 expect_failure "saída é uma pasta" "Erro ao criar o arquivo de saída" $? "$work/err.txt" "$work/pasta.tif" "$before"
 
 # --- Killed in the middle: nothing at the output path, only a recognisable temporary file.
-# Starts a long conversion with every signal at its default action, waits until its
-# temporary file holds some output, freezes the process and checks it is still converting,
-# then sends the signal and lets the process go on. 254: it had finished before the signal.
+# Starts a conversion with every signal at its default action, waits until its job is held
+# in the middle, then sends the signal. 254: it was never seen held.
 interrupt_midway() {
     local signal=$1 folder=$2
-    (ulimit -c 0; exec env --default-signal "$batch" -q "$work/enorme.tif" "$folder/saida.tif") 2> "$work/err.txt" &
-    local pid=$! waited=0
-    while ((waited < 3000)) && [[ -z $(find "$folder" -name '.pardovex-tmp-*' -size +1M 2> /dev/null) ]]; do
-        sleep 0.01
-        waited=$((waited + 1))
-    done
-    kill -STOP "$pid"
-    if [[ -z $(find "$folder" -name '.pardovex-tmp-*' -size +1M) ]]; then
+    hold_start "$work/hold" "$work/enorme.tif" || return 254
+    (ulimit -c 0; exec env --default-signal "${hold_vars[@]}" "$batch" -q "$work/enorme.tif" "$folder/saida.tif") 2> "$work/err.txt" &
+    local pid=$!
+    if ! wait_held "$pid" 120; then
         kill -KILL "$pid"
         wait "$pid" 2> /dev/null
         return 254
     fi
     kill "-$signal" "$pid"
-    kill -CONT "$pid"
     wait "$pid" 2> /dev/null
 }
 
@@ -182,7 +179,7 @@ interrupt_midway KILL "$work/morto"
 status=$?
 left=$(listing "$work/morto")
 if [[ $status -ne 137 ]]; then
-    fail "morto no meio (SIGKILL)" "exit status $status, not 137 (did it finish first?)"
+    fail "morto no meio (SIGKILL)" "exit status $status, not 137 (254: never seen in the middle)"
 elif [[ -e $work/morto/saida.tif ]]; then
     fail "morto no meio (SIGKILL)" "something is at the output path"
 elif ! [[ $left =~ ^\.pardovex-tmp-saida\.tif-[A-Za-z0-9]{6}$ ]]; then

@@ -41,7 +41,8 @@ Xvfb -displayfd 3 -auth "$state/server" -nolisten tcp "${server_options[@]}" 3>"
     >"$state/xvfb.log" 2>&1 &
 server=$!
 display=
-read -r display <"$state/display" || true
+# Bounded only in case the server hangs before it reports.
+read -r -t 120 display <"$state/display" || true
 if [[ -z $display ]]; then
     echo "o Xvfb não começou:"
     cat "$state/xvfb.log"

@@ -1,6 +1,15 @@
 # Waits for what a test under X needs before it acts: a window shown or gone, the window
-# manager up, a program ready for keys. Each polls its condition until a deadline in
-# seconds; none waits a fixed time. Sourced by the real-window tests.
+# manager up, a program ready for keys. Each polls its condition; none waits a fixed time.
+# The seconds a caller gives are only a fail-safe against a condition that never comes, and
+# are at least x_fail_safe, which a loaded machine starting a program may need. Sourced by
+# the real-window tests.
+
+x_fail_safe=60
+deadline_in() { # seconds: the SECONDS at which a wait gives up
+    local seconds=$1
+    ((seconds >= x_fail_safe)) || seconds=$x_fail_safe
+    echo $((SECONDS + seconds))
+}
 
 window_id() { # name pattern: the first visible window with that name, or nothing
     local ids
@@ -9,7 +18,8 @@ window_id() { # name pattern: the first visible window with that name, or nothin
 }
 
 wait_window() { # name pattern, seconds
-    local deadline=$((SECONDS + $2))
+    local deadline
+    deadline=$(deadline_in "$2")
     until [[ -n $(window_id "$1") ]]; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
@@ -17,7 +27,8 @@ wait_window() { # name pattern, seconds
 }
 
 wait_no_window() { # name pattern, seconds
-    local deadline=$((SECONDS + $2))
+    local deadline
+    deadline=$(deadline_in "$2")
     until [[ -z $(window_id "$1") ]]; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
@@ -25,7 +36,8 @@ wait_no_window() { # name pattern, seconds
 }
 
 wait_window_manager() { # seconds: the manager names its check window on the root window
-    local deadline=$((SECONDS + $1)) check
+    local deadline check
+    deadline=$(deadline_in "$1")
     while :; do
         check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || true
         [[ $check == *"window id"* ]] && return 0
@@ -49,7 +61,8 @@ in_event_loop() { # pid
 }
 
 wait_ready() { # pid, window id: the keyboard focus is on the window and the program waits for input
-    local deadline=$((SECONDS + ${3:-15})) focus
+    local deadline focus
+    deadline=$(deadline_in "${3:-0}")
     while :; do
         focus=$(xdotool getwindowfocus 2>/dev/null) || true
         [[ $focus == "$2" ]] && in_event_loop "$1" && return 0
