@@ -39,7 +39,8 @@ std::vector<std::string> PortugueseEnvironment(const TempFolder& folder)
     if (mkdir(locales.c_str(), 0755) != 0 ||
         RunProgram({"localedef", "-i", "pt_BR", "-f", "UTF-8", locales + "/pt_BR.UTF-8"}, folder.Path()).status != 0)
         return {};
-    return {"LOCPATH=" + locales, "LC_ALL=pt_BR.UTF-8"};
+    return {"LOCPATH=" + locales, "LC_ALL=pt_BR.UTF-8",
+            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PARDOVEX_LOCALE_LEAK_SUPPRESSIONS};
 }
 
 TestImage SmallImage()
