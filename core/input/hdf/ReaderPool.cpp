@@ -28,8 +28,8 @@ bool SameTime(const timespec& a, const timespec& b)
 
 bool GranuleIdentity::operator==(const GranuleIdentity& other) const
 {
-    return device == other.device && inode == other.inode && size == other.size &&
-           SameTime(modified, other.modified) && SameTime(changed, other.changed);
+    return device == other.device && inode == other.inode && size == other.size && SameTime(modified, other.modified) &&
+           SameTime(changed, other.changed);
 }
 
 std::optional<GranuleIdentity> IdentityOf(const char* path)
@@ -60,7 +60,8 @@ ReaderReuse::~ReaderReuse()
 std::unique_ptr<HelperProcess> TakeIdleReader(const GranuleIdentity& granule)
 {
     std::vector<IdleReader>& idle = t_readers.idle;
-    auto found = std::find_if(idle.begin(), idle.end(), [&](const IdleReader& kept) { return kept.granule == granule; });
+    auto found =
+        std::find_if(idle.begin(), idle.end(), [&](const IdleReader& kept) { return kept.granule == granule; });
     if (found == idle.end())
         return nullptr;
     std::unique_ptr<HelperProcess> reader = std::move(found->reader);
@@ -74,8 +75,9 @@ void KeepIdleReader(std::unique_ptr<HelperProcess> reader, const GranuleIdentity
         return;
     std::vector<IdleReader>& idle = t_readers.idle;
     // One reader a granule: another one kept for it is one too many.
-    idle.erase(std::remove_if(idle.begin(), idle.end(), [&](const IdleReader& kept) { return kept.granule == granule; }),
-               idle.end());
+    idle.erase(
+        std::remove_if(idle.begin(), idle.end(), [&](const IdleReader& kept) { return kept.granule == granule; }),
+        idle.end());
     if (idle.size() >= kIdleReadersPerThread)
         idle.erase(idle.begin());
     idle.push_back({granule, std::move(reader)});
