@@ -310,6 +310,9 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 int RunBatch(const BatchOptions& options)
 {
     RemoveTemporaryFilesOnSignals();
+    // A granule's fields are items of their own: each thread's reader of a granule, from the
+    // listing on, reads its next field, and all end with the batch.
+    GranuleReaderReuse reuse;
     std::vector<std::unique_ptr<BatchItem>> items = PlanItems(options);
     unsigned workers = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     if (workers > items.size())
@@ -326,6 +329,7 @@ int RunBatch(const BatchOptions& options)
     Reporter reporter(items, options.quiet);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
+        GranuleReaderReuse threadReuse;
         for (std::size_t index; (index = next.fetch_add(1)) < items.size();) {
             BatchItem& item = *items[index];
             if (!item.refusal.empty()) {

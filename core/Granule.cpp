@@ -2,7 +2,10 @@
 
 #include "EosGranule.h"
 #include "FieldSelector.h"
+#include "ReaderPool.h"
 #include "input/HdfFieldInput.h"
+
+#include <new>
 
 namespace {
 
@@ -34,6 +37,10 @@ bool IsGranule(const std::filesystem::path& path)
 {
     return IsHdfFile(path);
 }
+
+GranuleReaderReuse::GranuleReaderReuse() : m_reuse(new (std::nothrow) ReaderReuse) {}
+
+GranuleReaderReuse::~GranuleReaderReuse() = default;
 
 bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleGrid>& grids)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,21 @@ bool IsGranule(const std::filesystem::path& path);
 
 // The granule's grids and fields; false when it cannot be read as a granule.
 bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleGrid>& grids);
+
+// While one lives on a thread, the reader of a granule that thread has listed, or read a
+// field of, serves the next field of the same granule instead of opening it anew; the
+// readers kept end with the last one. For a program that converts many fields of a granule.
+class ReaderReuse;
+class GranuleReaderReuse {
+public:
+    GranuleReaderReuse();
+    ~GranuleReaderReuse();
+    GranuleReaderReuse(const GranuleReaderReuse&) = delete;
+    GranuleReaderReuse& operator=(const GranuleReaderReuse&) = delete;
+
+private:
+    std::unique_ptr<ReaderReuse> m_reuse;
+};
 
 // The output's file name for a field, after the granule and the field as MODIS users' own
 // GeoTIFFs are named: "<granule's name without .hdf>.<selector>.tif", with spaces and the

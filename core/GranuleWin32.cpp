@@ -8,6 +8,13 @@ bool IsGranule(const std::filesystem::path& path)
     return IsHdfFile(path);
 }
 
+// The Windows program reads no granule: nothing to keep.
+class ReaderReuse {};
+
+GranuleReaderReuse::GranuleReaderReuse() = default;
+
+GranuleReaderReuse::~GranuleReaderReuse() = default;
+
 bool ReadGranuleContents(const std::filesystem::path&, std::vector<GranuleGrid>& grids)
 {
     grids.clear();

@@ -1,5 +1,7 @@
 // pardovex-batch on HDF-EOS2 granules: every convertible field beside the granule, the
 // fields asked for, the listing, and the names the outputs take.
+#include "BatchOptions.h"
+#include "BatchRun.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
@@ -8,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -285,6 +289,55 @@ TEST(GranuleBatch, ConvertsEveryFieldByTheSelectorItLists)
         EXPECT_EQ(ReadTiff(work + "/out/" + outputs[i]).samples8, std::vector<std::uint8_t>(200, expected))
             << outputs[i];
     }
+}
+
+// Every field of a granule of several grids converted on two threads in this process, whose
+// readers serve field after field: the outputs of one batch converter each run for one field,
+// byte for byte, and no reader left once the batch has ended, running or unreaped.
+TEST(GranuleBatch, ConvertsFieldAfterFieldAsRunsOfOneFieldDoAndLeavesNoReader)
+{
+    TempFolder top;
+    const std::string work = top / "work";
+    std::filesystem::create_directory(work);
+    TestGranule granule;
+    granule.grids.clear();
+    for (int i = 0; i < 3; ++i) {
+        TestGrid& grid = granule.grids.emplace_back();
+        grid.name = "Grade " + std::to_string(i);
+        grid.width = 9 + i;
+        grid.fields.resize(3);
+        for (int f = 0; f < 3; ++f) {
+            grid.fields[f].name = "Campo " + std::to_string(f);
+            grid.fields[f].samples.assign(std::size_t{grid.width} * grid.height, 500.0 * (3 * i + f));
+        }
+    }
+    ASSERT_TRUE(WriteTestGranule(work + "/g.hdf", granule));
+
+    BatchOptions options;
+    options.inputs = {work + "/g.hdf"};
+    options.outputFolder = work + "/todos";
+    options.jobs = 2;
+    options.quiet = true;
+    std::filesystem::create_directory(options.outputFolder);
+    EXPECT_EQ(RunBatch(options), 0);
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    const std::vector<std::string> outputs = ListFolder(options.outputFolder);
+    ASSERT_EQ(outputs.size(), 9u);
+    for (int i = 0; i < 3; ++i)
+        for (int f = 0; f < 3; ++f) {
+            const std::string selector = "Grade " + std::to_string(i) + ":Campo " + std::to_string(f);
+            const std::string alone = work + "/sozinho-" + std::to_string(3 * i + f);
+            std::filesystem::create_directory(alone);
+            ProgramRun run = RunIn(work, {"-q", "--field=" + selector, "-o", alone, "g.hdf"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::vector<std::string> written = ListFolder(alone);
+            ASSERT_EQ(written.size(), 1u) << selector;
+            EXPECT_EQ(ReadFileBytes(options.outputFolder + "/" + written[0]), ReadFileBytes(alone + "/" + written[0]))
+                << selector;
+        }
 }
 
 } // namespace

@@ -2,16 +2,19 @@
 // and the samples exactly as written, whatever the storage.
 #include "EosFieldReader.h"
 #include "EosGranule.h"
+#include "ReaderPool.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -458,10 +461,12 @@ INSTANTIATE_TEST_SUITE_P(Regressions, LibraryCrashes,
 
 // A helper that goes silent (here stopped, as one blocked on something the granule named
 // would be): the read gives up, after the silence limit or at once when a stop is asked
-// for, and the helper is gone with the reader. The field is far larger than the pipe holds,
-// so the rows cannot all have been sent before the helper stopped.
+// for, and the helper is gone with the reader, even where readers are kept; as is one left
+// with rows unread. The field is far larger than the pipe holds, so the rows cannot all have
+// been sent before the helper stopped.
 struct SilentHelperCase {
     const char* what;
+    bool silenced;
     bool stopAsked;
 };
 
@@ -474,6 +479,7 @@ TEST_P(SilentHelper, EndsTheReadAndTheHelper)
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", VegetationGranule(width, height)));
     bool stop = false;
     pid_t helper = -1;
+    ReaderReuse reuse;
     {
         EosFieldReader reader;
         reader.SetStopCheck([&stop] { return stop; });
@@ -483,23 +489,172 @@ TEST_P(SilentHelper, EndsTheReadAndTheHelper)
         ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), ""), FieldOpenStatus::Ok);
         helper = reader.HelperId();
         ASSERT_GT(helper, 0);
-        ASSERT_EQ(kill(helper, SIGSTOP), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(helper, &status, WUNTRACED), helper);
-        ASSERT_TRUE(WIFSTOPPED(status));
-        stop = GetParam().stopAsked;
         std::vector<std::int16_t> rows(std::size_t{width} * height);
-        EXPECT_FALSE(reader.ReadRows(0, height, rows.data()));
-        EXPECT_EQ(reader.Stopped(), GetParam().stopAsked);
+        if (!GetParam().silenced) {
+            EXPECT_TRUE(reader.ReadRows(0, height / 2, rows.data()));
+        } else {
+            ASSERT_EQ(kill(helper, SIGSTOP), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(helper, &status, WUNTRACED), helper);
+            ASSERT_TRUE(WIFSTOPPED(status));
+            stop = GetParam().stopAsked;
+            EXPECT_FALSE(reader.ReadRows(0, height, rows.data()));
+            EXPECT_EQ(reader.Stopped(), GetParam().stopAsked);
+        }
     }
-    // Waited for by the reader as it went: no such process any more.
+    // Waited for by the reader as it went: no such process any more, and none kept.
     EXPECT_EQ(kill(helper, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(IdleReaders(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, SilentHelper,
-                         testing::Values(SilentHelperCase{"silent_too_long", false},
-                                         SilentHelperCase{"stop_asked", true}),
+                         testing::Values(SilentHelperCase{"silent_too_long", true, false},
+                                         SilentHelperCase{"stop_asked", true, true},
+                                         SilentHelperCase{"rows_left_unread", false, false}),
                          [](const testing::TestParamInfo<SilentHelperCase>& info) { return info.param.what; });
+
+// What a reader gives of a field: its status, what it found, and its samples, byte for byte.
+struct FieldReading {
+    FieldOpenStatus status = FieldOpenStatus::NotAGranule;
+    std::string grid, field;
+    std::optional<double> fillValue;
+    std::vector<double> samples;
+    std::uint32_t blockRows = 0;
+    std::array<double, 6> tiepoint{};
+    std::array<double, 3> pixelScale{};
+    bool operator==(const FieldReading&) const = default;
+};
+
+FieldReading ReadField(EosFieldReader& reader, const std::string& path, const std::string& selector)
+{
+    FieldReading reading;
+    reading.status = reader.Open(path.c_str(), selector);
+    reading.grid = reader.Grid().name;
+    reading.field = reader.Field().name;
+    reading.fillValue = reader.Field().fillValue;
+    if (reading.status != FieldOpenStatus::Ok)
+        return reading;
+    reading.blockRows = reader.BlockRows();
+    reading.tiepoint = reader.Georeferencing().tiepoint;
+    reading.pixelScale = reader.Georeferencing().pixelScale;
+    reading.samples = ReadAll(reader);
+    return reading;
+}
+
+// A granule of two grids, a field of each of its own samples, and one that does not convert.
+TestGranule GranuleOfSeveralFields()
+{
+    TestGranule granule = VegetationGranule(30, 20);
+    TestField bytes;
+    bytes.name = "QA bytes";
+    bytes.type = HdfType::Int8;
+    granule.grids[0].fields.push_back(bytes);
+    TestGrid other;
+    other.name = "Outra grade";
+    other.width = 7;
+    other.height = 300;
+    other.fields[0].name = "LST";
+    other.fields[0].samples.assign(7 * 300, 1234);
+    other.fields[0].tileRows = 20;
+    other.fields[0].tileColumns = 7;
+    granule.grids.push_back(other);
+    return granule;
+}
+
+// Fields of one granule read in turn where readers are kept: one reader reads them all, the
+// listing's first, each exactly as a reader of its own reads it.
+struct KeptReaderCase {
+    const char* what;
+    bool listedFirst;
+    std::vector<std::string> selectors;
+};
+
+class KeptReader : public testing::TestWithParam<KeptReaderCase> {};
+
+TEST_P(KeptReader, ReadsEachFieldAsAReaderOfItsOwn)
+{
+    TempFolder folder;
+    const std::string path = folder / "g.hdf";
+    ASSERT_TRUE(WriteTestGranule(path, GranuleOfSeveralFields()));
+    std::vector<FieldReading> alone;
+    for (const std::string& selector : GetParam().selectors) {
+        EosFieldReader reader;
+        alone.push_back(ReadField(reader, path, selector));
+    }
+    pid_t helper = -1;
+    {
+        ReaderReuse reuse;
+        if (GetParam().listedFirst) {
+            EosGranule listed;
+            ASSERT_EQ(ListGranule(path.c_str(), listed), GranuleStatus::Ok);
+            EXPECT_EQ(IdleReaders(), 1u);
+        }
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EosFieldReader reader;
+            EXPECT_EQ(ReadField(reader, path, GetParam().selectors[i]), alone[i]) << GetParam().selectors[i];
+            EXPECT_EQ(IdleReaders(), 0u); // taken
+            if (helper == -1)
+                helper = reader.HelperId();
+            EXPECT_EQ(reader.HelperId(), helper);
+        }
+        EXPECT_EQ(IdleReaders(), 1u);
+    }
+    EXPECT_EQ(IdleReaders(), 0u);
+    EXPECT_EQ(kill(helper, 0), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Granules, KeptReader,
+    testing::Values(
+        KeptReaderCase{"every_field_in_turn", false, {"250m 16 days NDVI", "250m 16 days VI Quality", "LST"}},
+        KeptReaderCase{"after_the_listing", true, {"", "Outra grade:LST", "250m 16 days NDVI"}},
+        KeptReaderCase{"the_same_field_again", false, {"LST", "LST", "LST"}},
+        KeptReaderCase{"refusals_between", false, {"EVI", "250m 16 days NDVI", "QA bytes", "LST", "QA bytes"}}),
+    [](const testing::TestParamInfo<KeptReaderCase>& info) { return info.param.what; });
+
+// A granule replaced by another file, or written to, between two fields: the kept reader,
+// which read the file as it was, is not asked; a new one reads the file as it is.
+struct ReplacedGranuleCase {
+    const char* what;
+    bool inPlace;
+};
+
+class ReplacedGranule : public testing::TestWithParam<ReplacedGranuleCase> {};
+
+TEST_P(ReplacedGranule, IsReadAnew)
+{
+    TempFolder folder;
+    const std::string path = folder / "g.hdf", replacement = folder / "novo.hdf";
+    TestGranule before = VegetationGranule(30, 20), after = before;
+    after.grids[0].fields[0].samples.assign(30 * 20, 77);
+    // Longer than the first, so that even a rewrite in place within the clock's resolution
+    // changes the file's identity.
+    after.grids[0].fields.push_back(TestField{});
+    ASSERT_TRUE(WriteTestGranule(path, before));
+    ASSERT_TRUE(WriteTestGranule(replacement, after));
+    ReaderReuse reuse;
+    pid_t helper = -1;
+    {
+        EosFieldReader first;
+        ASSERT_EQ(ReadField(first, path, "250m 16 days NDVI").status, FieldOpenStatus::Ok);
+        helper = first.HelperId();
+    }
+    ASSERT_EQ(IdleReaders(), 1u);
+    if (GetParam().inPlace)
+        ASSERT_TRUE(WriteFileBytes(path, ReadFileBytes(replacement)));
+    else
+        std::filesystem::rename(replacement, path);
+    EosFieldReader second;
+    const FieldReading read = ReadField(second, path, "250m 16 days NDVI");
+    ASSERT_EQ(read.status, FieldOpenStatus::Ok);
+    EXPECT_EQ(read.samples, std::vector<double>(30 * 20, 77));
+    EXPECT_NE(second.HelperId(), helper);
+}
+
+INSTANTIATE_TEST_SUITE_P(Granules, ReplacedGranule,
+                         testing::Values(ReplacedGranuleCase{"renamed_over", false},
+                                         ReplacedGranuleCase{"rewritten_in_place", true}),
+                         [](const testing::TestParamInfo<ReplacedGranuleCase>& info) { return info.param.what; });
 
 } // namespace

@@ -65,7 +65,8 @@ void ExpectEveryGranuleEndsCleanly(const std::vector<std::string>& tool, const s
     for (const char* refused :
          {"texto", "hdf4-sem-hdf-eos", "metadados-projecao-utm", "metadados-grade-mais-larga",
           "metadados-grade-de-2-31-colunas", "cortado-12-de-24", "dados-externos-fifo", "dados-externos-arquivo",
-          "elemento-de-codigo-4", "elemento-de-codigo-6", "elemento-de-codigo-7", "elemento-de-codigo-99"})
+          "elemento-de-codigo-4", "elemento-de-codigo-6", "elemento-de-codigo-7", "elemento-de-codigo-99",
+          "metadados-nome-da-grade-de-65-bytes", "metadados-nome-de-dimensao-de-64-bytes"})
         if (converted.count(refused) || !failedItems.count(in + "/" + refused + ".hdf"))
             faults.push_back(std::string("converted, or failed without a message: ") + refused);
     if (!log.empty() && !ReadFileBytes(log).empty())

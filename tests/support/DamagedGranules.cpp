@@ -143,6 +143,11 @@ std::vector<std::string> WriteDamagedGranules(const std::string& folder)
         {"nome-do-campo-diferente", "DataFieldName=\"250m", "DataFieldName=\"999m"},
         {"linha-longa", "UpperLeftPointMtrs=(", "UpperLeftPointMtrs=(" + std::string(600, '1') + ","},
         {"sem-fim", "\nEND\n", "\nXXX\n"},
+        // Names longer than HDF-EOS's buffers for them.
+        {"nome-da-grade-de-65-bytes", "GridName=\"MODIS_Grid_16DAY_250m_500m_VI\"",
+         "GridName=\"" + std::string(65, 'G') + "\""},
+        {"nome-de-dimensao-de-64-bytes", "DimList=(\"YDim\",\"XDim\")",
+         "DimList=(\"YDim\",\"" + std::string(64, 'D') + "\")"},
     };
     for (const Lie& lie : lies) {
         TestGranule lying = whole;

@@ -1,19 +1,29 @@
 // One 16-bit field of an HDF-EOS grid, read in order a block of rows at a time by a helper
-// process (HelperProcess.h) that streams the rows to this one.
+// process (HelperProcess.h) that streams the rows to this one. Where a ReaderReuse lives on
+// the thread (ReaderPool.h), the helper of a field read whole or refused is kept, and the
+// next field of the same granule asked of it.
 #pragma once
 
 #include "EosGranule.h"
 #include "GridGeoreferencing.h"
 #include "HelperProcess.h"
 #include "LocalFieldReader.h"
+#include "ReaderPool.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class EosFieldReader {
 public:
+    EosFieldReader() = default;
+    ~EosFieldReader(); // keeps the helper, or ends it
+    EosFieldReader(const EosFieldReader&) = delete;
+    EosFieldReader& operator=(const EosFieldReader&) = delete;
+
     // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
     // empty for the granule's first convertible field. A helper that ends before it has
     // answered, having crashed on a damaged file, gives NotAGranule.
@@ -21,11 +31,11 @@ public:
 
     // Set before Open: asked while the helper is silent, true gives up the read (Open gives
     // NotAGranule, ReadRows false) and Stopped() tells so.
-    void SetStopCheck(std::function<bool()> stopRequested) { m_helper.SetStopCheck(std::move(stopRequested)); }
-    bool Stopped() const { return m_helper.Stopped(); }
+    void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+    bool Stopped() const { return m_helper && m_helper->Stopped(); }
     // For tests: a shorter wait for a silent helper, and the helper's process.
-    void SetSilenceLimit(std::chrono::milliseconds limit) { m_helper.SetSilenceLimit(limit); }
-    pid_t HelperId() const { return m_helper.Child(); }
+    void SetSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
+    pid_t HelperId() const { return m_helper ? m_helper->Child() : -1; }
 
     // After Open, whatever it returned: what was found (the grid, the field, as far as known).
     const EosGrid& Grid() const { return m_grid; }
@@ -43,8 +53,14 @@ public:
 
 private:
     bool Receive(std::uint32_t count, std::int16_t* out);
+    bool Ask(const char* path, const std::string& fieldName);
 
-    HelperProcess m_helper;
+    std::unique_ptr<HelperProcess> m_helper;
+    std::function<bool()> m_stopRequested;
+    std::chrono::milliseconds m_silenceLimit = kHelperSilenceLimit;
+    std::string m_path;
+    std::optional<GranuleIdentity> m_granule; // as the helper was asked for the field
+    bool m_refused = false;                   // the helper answered with a refusal, and goes on
     EosGrid m_grid;
     EosField m_field;
     GridGeoreferencing m_georeferencing;

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
@@ -132,23 +134,146 @@ GranuleStatus OutlineOpenGranule(const EosFile& file, EosGranule& granule, std::
     return granule.grids.empty() ? GranuleStatus::NoGrids : GranuleStatus::Ok;
 }
 
+namespace {
+
+// What HDF-EOS's EHgetmetavalue finds of a value: the text after the first "NAME=" at or after
+// from, to the end of that line, empty when there is none; the next search starts there.
+bool MetadataValue(std::string_view text, std::size_t& from, const char* name, std::string& value)
+{
+    const std::string key = std::string(name) + "=";
+    const std::size_t at = text.find(key, from);
+    if (at == std::string_view::npos) {
+        value.clear();
+        return false;
+    }
+    from = at;
+    const std::size_t start = at + key.size();
+    value = std::string(text.substr(start, text.find('\n', start) - start));
+    return true;
+}
+
+// The projections GDprojinfo knows by name.
+std::int32_t ProjectionCode(const std::string& name)
+{
+    static const std::pair<const char*, std::int32_t> kProjections[] = {
+        {"GCTP_GEO", GCTP_GEO},       {"GCTP_UTM", GCTP_UTM},         {"GCTP_SPCS", GCTP_SPCS},
+        {"GCTP_ALBERS", GCTP_ALBERS}, {"GCTP_LAMCC", GCTP_LAMCC},     {"GCTP_MERCAT", GCTP_MERCAT},
+        {"GCTP_PS", GCTP_PS},         {"GCTP_POLYC", GCTP_POLYC},     {"GCTP_EQUIDC", GCTP_EQUIDC},
+        {"GCTP_TM", GCTP_TM},         {"GCTP_STEREO", GCTP_STEREO},   {"GCTP_LAMAZ", GCTP_LAMAZ},
+        {"GCTP_AZMEQD", GCTP_AZMEQD}, {"GCTP_GNOMON", GCTP_GNOMON},   {"GCTP_ORTHO", GCTP_ORTHO},
+        {"GCTP_GVNSP", GCTP_GVNSP},   {"GCTP_SNSOID", GCTP_SNSOID},   {"GCTP_EQRECT", GCTP_EQRECT},
+        {"GCTP_MILLER", GCTP_MILLER}, {"GCTP_VGRINT", GCTP_VGRINT},   {"GCTP_HOM", GCTP_HOM},
+        {"GCTP_ROBIN", GCTP_ROBIN},   {"GCTP_SOM", GCTP_SOM},         {"GCTP_ALASKA", GCTP_ALASKA},
+        {"GCTP_GOOD", GCTP_GOOD},     {"GCTP_MOLL", GCTP_MOLL},       {"GCTP_IMOLL", GCTP_IMOLL},
+        {"GCTP_HAMMER", GCTP_HAMMER}, {"GCTP_WAGIV", GCTP_WAGIV},     {"GCTP_WAGVII", GCTP_WAGVII},
+        {"GCTP_OBLEQA", GCTP_OBLEQA}, {"GCTP_ISINUS1", GCTP_ISINUS1}, {"GCTP_CEA", GCTP_CEA},
+        {"GCTP_BCEA", GCTP_BCEA},     {"GCTP_ISINUS", GCTP_ISINUS},
+    };
+    for (const auto& [projection, code] : kProjections)
+        if (name == projection)
+            return code;
+    return -1;
+}
+
+// A corner as GDgridinfo reads it: "DEFAULT" is the origin, anything else what sscanf takes
+// of "(x,y)", leaving what it cannot read as it was.
+void ReadCorner(const std::string& value, std::array<double, 2>& corner)
+{
+    if (value == "DEFAULT")
+        corner = {0, 0};
+    else
+        (void)std::sscanf(value.c_str(), "(%lf,%lf)", &corner[0], &corner[1]);
+}
+
+// One of the names of a list, by its place; fallback when none matches.
+std::int32_t NamedCode(const std::string& value, std::initializer_list<const char*> names, std::int32_t fallback)
+{
+    std::int32_t code = 0;
+    for (const char* name : names) {
+        if (value == name)
+            return code;
+        ++code;
+    }
+    return fallback;
+}
+
+} // namespace
+
+// As GDgridinfo, GDprojinfo, GDorigininfo and GDpixreginfo read them, value by value, from the
+// grid's text in the structure metadata parsed when the file was opened: each of those calls
+// copies and searches the whole metadata again, and attaching the grid walks every group.
+// Each call's searches begin at the grid's GridName line and go on from the value last found.
 void DescribeGrid(const EosFile& file, EosGrid& grid)
 {
-    EosGridHandle handle(file, grid.name.c_str());
-    if (!handle)
+    const StructureGrid* stated = file.Structure(grid.name);
+    if (!stated)
         return;
-    std::int32_t width = 0, height = 0;
-    if (GDgridinfo(handle.Id(), &width, &height, grid.upperLeft.data(), grid.lowerRight.data()) != FAIL && width > 0 &&
-        height > 0) {
+    const std::string_view text = stated->text;
+    std::string value;
+
+    std::size_t from = 0;
+    bool found = MetadataValue(text, from, "XDim", value);
+    const std::int32_t width = static_cast<std::int32_t>(std::atol(value.c_str()));
+    found = MetadataValue(text, from, "YDim", value) && found;
+    const std::int32_t height = static_cast<std::int32_t>(std::atol(value.c_str()));
+    if (MetadataValue(text, from, "UpperLeftPointMtrs", value))
+        ReadCorner(value, grid.upperLeft);
+    else
+        found = false;
+    if (MetadataValue(text, from, "LowerRightMtrs", value))
+        ReadCorner(value, grid.lowerRight);
+    else
+        found = false;
+    if (found && width > 0 && height > 0) {
         grid.width = static_cast<std::uint32_t>(width);
         grid.height = static_cast<std::uint32_t>(height);
     }
-    if (GDprojinfo(handle.Id(), &grid.projection, &grid.zone, &grid.sphere, grid.projectionParameters.data()) == FAIL)
+
+    from = 0;
+    std::array<double, 16>& parameters = grid.projectionParameters;
+    grid.projection = -1;
+    bool stating = MetadataValue(text, from, "Projection", value);
+    found = stating;
+    if (stating)
+        grid.projection = ProjectionCode(value);
+    else
+        std::fill(parameters.begin(), parameters.begin() + 13, -1.0);
+    grid.zone = -1;
+    const bool zoned = grid.projection == GCTP_UTM || grid.projection == GCTP_SPCS;
+    if (zoned) {
+        stating = MetadataValue(text, from, "ZoneCode", value);
+        found = stating && found;
+        if (stating)
+            grid.zone = static_cast<std::int32_t>(std::atol(value.c_str()));
+    }
+    if (zoned || grid.projection == GCTP_GEO) {
+        std::fill(parameters.begin(), parameters.begin() + 13, 0.0);
+    } else {
+        stating = MetadataValue(text, from, "ProjParams", value);
+        found = stating && found;
+        if (stating && !value.empty())
+            (void)std::sscanf(value.c_str() + 1, "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &parameters[0],
+                              &parameters[1], &parameters[2], &parameters[3], &parameters[4], &parameters[5],
+                              &parameters[6], &parameters[7], &parameters[8], &parameters[9], &parameters[10],
+                              &parameters[11], &parameters[12]);
+    }
+    // GDprojinfo looks for the sphere and then asks whether its previous search succeeded.
+    grid.sphere = 0;
+    if (grid.projection != GCTP_GEO) {
+        MetadataValue(text, from, "SphereCode", value);
+        if (stating)
+            grid.sphere = static_cast<std::int32_t>(std::atol(value.c_str()));
+    }
+    if (!found)
         grid.projection = -1;
-    if (GDorigininfo(handle.Id(), &grid.origin) == FAIL)
-        grid.origin = -1;
-    if (GDpixreginfo(handle.Id(), &grid.pixelRegistration) == FAIL)
-        grid.pixelRegistration = -1;
+
+    from = 0;
+    grid.origin = MetadataValue(text, from, "GridOrigin", value)
+                      ? NamedCode(value, {"HDFE_GD_UL", "HDFE_GD_UR", "HDFE_GD_LL", "HDFE_GD_LR"}, 0)
+                      : 0;
+    from = 0;
+    grid.pixelRegistration =
+        MetadataValue(text, from, "PixelRegistration", value) ? NamedCode(value, {"HDFE_CENTER", "HDFE_CORNER"}, 0) : 0;
 }
 
 GranuleStatus ListOpenGranule(const EosFile& file, EosGranule& granule)

@@ -74,7 +74,8 @@ GranuleStatus ListOpenGranule(const EosFile& file, EosGranule& granule);
 // what choosing a field takes, at no cost per field of the library's own parsing.
 // gridGroups receives each grid's group, for GridDataSets (GridDataSets.h).
 GranuleStatus OutlineOpenGranule(const EosFile& file, EosGranule& granule, std::vector<std::int32_t>& gridGroups);
-// The grid's size, corners and projection.
+// The grid's size, corners, projection, origin and pixel registration, as HDF-EOS reads them
+// from the structure metadata.
 void DescribeGrid(const EosFile& file, EosGrid& grid);
 // The field's fill value and valid range, from its data set (an SDS index; FAIL for none).
 void ReadFieldAttributes(const EosFile& file, std::int32_t dataSetIndex, EosField& field);

@@ -162,7 +162,8 @@ bool HasSoundDescriptors(const char* path)
 bool HasSoundStructure(std::string_view metadata, std::vector<StructureGrid>& structure)
 {
     structure.clear();
-    StructureGrid grid; // the one whose group is open
+    StructureGrid grid;             // the one whose group is open
+    const char* gridText = nullptr; // where its GridName line starts
     std::vector<Open> stack;
     bool ended = false, gridStructure = false;
     while (!metadata.empty()) {
@@ -195,6 +196,8 @@ bool HasSoundStructure(std::string_view metadata, std::vector<StructureGrid>& st
                 return false; // a value stated twice: the parser takes the first, a reader another
             if ((line.name == "GridName" || line.name == "DataFieldName") && !Quoted(line.value))
                 return false;
+            if (line.name == "GridName" && stack.size() == 2)
+                gridText = text.data() + line.depth;
             // A grid's own values, and those of its dimensions and fields.
             if (stack.size() == 2 || stack.size() == 4)
                 stack.back().values.emplace_back(line.name, line.value);
@@ -212,16 +215,26 @@ bool HasSoundStructure(std::string_view metadata, std::vector<StructureGrid>& st
             if (closed.object || !Has(closed, {"GridName", "XDim", "YDim", "Dimension", "DataField", "MergedFields"}))
                 return false;
             grid.name = Unquoted(ValueOf(closed, "GridName"));
+            if (grid.name.size() > kLongestGridName || !gridText)
+                return false;
             grid.xDim = ValueOf(closed, "XDim");
             grid.yDim = ValueOf(closed, "YDim");
+            grid.text.assign(gridText, text.data());
+            gridText = nullptr;
             structure.push_back(std::move(grid));
             grid = StructureGrid();
         }
         if (inGridStructure && stack.size() == 3 && stack.back().name == "DataField") {
             if (!Has(closed, {"DataFieldName", "DataType", "DimList"}))
                 return false;
-            grid.fields.push_back({Unquoted(ValueOf(closed, "DataFieldName")), std::string(ValueOf(closed, "DataType")),
-                                   DimensionList(ValueOf(closed, "DimList"))});
+            StructureField field{Unquoted(ValueOf(closed, "DataFieldName")), std::string(ValueOf(closed, "DataType")),
+                                 DimensionList(ValueOf(closed, "DimList"))};
+            if (field.name.size() > kLongestFieldName)
+                return false;
+            for (const std::string& dimension : field.dimensions)
+                if (dimension.size() > kLongestDimensionName)
+                    return false;
+            grid.fields.push_back(std::move(field));
         }
         if (inGridStructure && stack.size() == 3 && stack.back().name == "Dimension")
             grid.dimensions.emplace_back(Unquoted(ValueOf(closed, "DimensionName")), ValueOf(closed, "Size"));

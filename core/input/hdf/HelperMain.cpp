@@ -4,7 +4,8 @@
 //   pardovex-hdf-reader PARENT field GRANULE FIELD     the field's description, then its rows
 //   pardovex-hdf-reader PARENT list GRANULE            the granule's grids and fields
 //
-// PARENT is the job's process: the reader ends with it (ReaderConfinement.h).
+// and after either, the other fields of the granule the job asks for on its standard input
+// (HelperWork.h). PARENT is the job's process: the reader ends with it (ReaderConfinement.h).
 #include "HelperWork.h"
 #include "ReaderConfinement.h"
 
@@ -41,11 +42,9 @@ int main(int argc, char** argv)
     if (!ConfineBeforeOpening(granule))
         return 3;
     HelperPipe pipe(STDOUT_FILENO);
-    if (argc == 5 && std::strcmp(argv[2], "field") == 0)
-        SendField(pipe, granule, argv[4], ConfineAfterOpening);
-    else if (argc == 4 && std::strcmp(argv[2], "list") == 0)
-        SendListing(pipe, granule, ConfineAfterOpening);
-    else
+    const bool field = argc == 5 && std::strcmp(argv[2], "field") == 0;
+    if (!field && !(argc == 4 && std::strcmp(argv[2], "list") == 0))
         return 2;
+    ServeGranule(pipe, STDIN_FILENO, granule, !field, field ? argv[4] : "", ConfineAfterOpening);
     return 0;
 }

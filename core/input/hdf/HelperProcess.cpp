@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -67,15 +68,20 @@ bool HelperProcess::Start(const std::vector<std::string>& arguments)
     static const std::string helper = HelperPath();
     if (helper.empty())
         return false;
-    int ends[2];
-    // Close-on-exec: no other job's helper inherits this pipe and keeps it open.
+    int ends[2], requests[2];
+    // Close-on-exec: no other job's helper inherits these pipes and keeps them open.
     if (pipe2(ends, O_CLOEXEC) != 0)
         return false;
+    if (pipe2(requests, O_CLOEXEC) != 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, requests[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     // The job's own handling of signals (its temporary files) is not the helper's: a Ctrl+C,
     // or the job giving up reading, ends it as it stands.
@@ -101,13 +107,52 @@ bool HelperProcess::Start(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(ends[1]);
+    close(requests[0]);
     if (!started) {
         close(ends[0]);
+        close(requests[1]);
         return false;
     }
     m_child = child;
     m_descriptor = ends[0];
+    m_requests = requests[1];
     return true;
+}
+
+bool HelperProcess::SendRequest(const std::string& text)
+{
+    if (m_requests < 0 || text.size() > kLongestString)
+        return false;
+    // A helper gone ends the write with EPIPE, not this process with SIGPIPE: the signal is
+    // held while writing, and one raised by the write taken back before it is let through.
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    const std::uint32_t length = static_cast<std::uint32_t>(text.size());
+    std::string request(reinterpret_cast<const char*>(&length), sizeof length);
+    request += text;
+    bool written = true;
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t count = write(m_requests, request.data() + sent, request.size() - sent);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            written = false;
+            break;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+    if (!written && !alreadyPending) {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
 }
 
 bool HelperProcess::Read(void* bytes, std::size_t count)
@@ -169,6 +214,8 @@ HelperProcess::~HelperProcess()
 {
     if (m_descriptor >= 0)
         close(m_descriptor);
+    if (m_requests >= 0)
+        close(m_requests);
     if (m_child <= 0)
         return;
     // A child still reading (the job stopped early, or it went silent) is no longer wanted.

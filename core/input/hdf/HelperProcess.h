@@ -32,6 +32,9 @@ private:
 // A helper that sends nothing for this long is taken for stuck (a library waiting on
 // something the granule named, or looping): the read fails as if it had ended.
 inline constexpr std::chrono::milliseconds kHelperSilenceLimit{60'000};
+// What a helper that has sent all it was asked for says next comes at once: one that has not
+// said it within this is ended rather than kept.
+inline constexpr std::chrono::milliseconds kHelperAnswerLimit{5'000};
 
 class HelperProcess {
 public:
@@ -41,12 +44,21 @@ public:
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     // Starts the helper with arguments, in a process group of its own; it ends when the
-    // thread that started it does. False when it cannot be started.
+    // thread that started it does. Its standard input is a pipe for the job's requests. False
+    // when it cannot be started.
     bool Start(const std::vector<std::string>& arguments);
+
+    // Writes a request to the helper's standard input, as HelperPipe::WriteString writes a
+    // string; false when the helper is gone.
+    bool SendRequest(const std::string& text);
 
     // Asked while a read waits, every kStopCheckPeriod: true gives up the read, and Stopped()
     // tells so afterwards. Called on the thread that reads.
-    void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+    void SetStopCheck(std::function<bool()> stopRequested)
+    {
+        m_stopRequested = std::move(stopRequested);
+        m_stopped = false;
+    }
     bool Stopped() const { return m_stopped; }
     // Tests shorten the wait for a helper that sends nothing.
     void SetSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
@@ -64,6 +76,7 @@ private:
 
     pid_t m_child = -1;
     int m_descriptor = -1;
+    int m_requests = -1;
     std::function<bool()> m_stopRequested;
     std::chrono::milliseconds m_silenceLimit = kHelperSilenceLimit;
     bool m_stopped = false;

@@ -17,42 +17,63 @@ constexpr std::uint64_t kLargestReadSamples = std::uint64_t{1} << 26;
 
 } // namespace
 
-LocalFieldReader::LocalFieldReader() = default;
-
-LocalFieldReader::~LocalFieldReader()
+LocalGranule::~LocalGranule()
 {
     auto lock = LockHdf();
-    m_gridHandle.reset();
+    m_attached.reset();
 }
 
-FieldOpenStatus LocalFieldReader::Open(const char* path, const std::string& fieldName)
+GranuleStatus LocalGranule::Open(const char* path)
 {
     auto lock = LockHdf();
-    return OpenHolding(path, fieldName);
-}
-
-FieldOpenStatus LocalFieldReader::OpenHolding(const char* path, const std::string& fieldName)
-{
     if (!m_file.Open(path))
-        return FieldOpenStatus::NotAGranule;
+        return GranuleStatus::NotAGranule;
+    const GranuleStatus status = OutlineOpenGranule(m_file, m_outline, m_gridGroups);
+    if (status == GranuleStatus::Ok)
+        m_selectors = std::make_unique<FieldSelectors>(m_outline.grids);
+    return status;
+}
+
+const DataSetIndices& LocalGranule::DataSets(std::size_t grid)
+{
+    auto found = m_dataSets.find(grid);
+    if (found == m_dataSets.end())
+        found = m_dataSets.emplace(grid, GridDataSets(m_file, m_gridGroups[grid])).first;
+    return found->second;
+}
+
+const EosGridHandle* LocalGranule::Attach(std::size_t grid)
+{
+    if (!m_attached || m_attachedGrid != grid) {
+        m_attached.reset();
+        m_attached = std::make_unique<EosGridHandle>(m_file, m_outline.grids[grid].name.c_str());
+        m_attachedGrid = grid;
+    }
+    return *m_attached ? m_attached.get() : nullptr;
+}
+
+FieldOpenStatus LocalFieldReader::Open(const std::string& fieldName)
+{
+    auto lock = LockHdf();
+    return OpenHolding(fieldName);
+}
+
+FieldOpenStatus LocalFieldReader::OpenHolding(const std::string& fieldName)
+{
     // Only the field chosen, and its grid, are read beyond the names and types.
-    EosGranule granule;
-    std::vector<std::int32_t> gridGroups;
-    if (OutlineOpenGranule(m_file, granule, gridGroups) != GranuleStatus::Ok)
-        return FieldOpenStatus::NotAGranule;
-    const FieldChoice choice = FieldSelectors(granule.grids).Find(fieldName);
+    const FieldChoice choice = m_granule.Selectors().Find(fieldName);
     if (choice.kind == FieldChoice::Kind::NotFound) {
         m_field.name = fieldName;
         return FieldOpenStatus::FieldNotFound;
     }
-    m_grid = std::move(granule.grids[choice.grid]);
-    m_field = std::move(m_grid.fields[choice.field]);
-    m_grid.fields.clear();
-    DescribeGrid(m_file, m_grid);
-    const DataSetIndices dataSets = GridDataSets(m_file, gridGroups[choice.grid]);
+    const EosGrid& outlined = m_granule.Outline().grids[choice.grid];
+    m_grid.name = outlined.name;
+    m_field = outlined.fields[choice.field];
+    DescribeGrid(m_granule.File(), m_grid);
+    const DataSetIndices& dataSets = m_granule.DataSets(choice.grid);
     auto dataSet = dataSets.find(m_field.name);
     m_dataSet = dataSet == dataSets.end() ? FAIL : dataSet->second;
-    ReadFieldAttributes(m_file, m_dataSet, m_field);
+    ReadFieldAttributes(m_granule.File(), m_dataSet, m_field);
     if (choice.kind == FieldChoice::Kind::Ambiguous) {
         m_field.name = fieldName;
         return FieldOpenStatus::FieldAmbiguous;
@@ -65,20 +86,16 @@ FieldOpenStatus LocalFieldReader::OpenHolding(const char* path, const std::strin
     if (!georeferencing)
         return FieldOpenStatus::ProjectionNotSupported;
     m_georeferencing = *georeferencing;
-
-    m_gridHandle = std::make_unique<EosGridHandle>(m_file, m_grid.name.c_str());
-    if (!*m_gridHandle)
-        return FieldOpenStatus::ReadFailed;
-    return CheckDataSet();
+    return CheckDataSet(choice.grid);
 }
 
 // The metadata is only a description: the data set that holds the samples must have the
 // same shape and type before a single row of it is trusted.
-FieldOpenStatus LocalFieldReader::CheckDataSet()
+FieldOpenStatus LocalFieldReader::CheckDataSet(std::size_t grid)
 {
     if (m_dataSet == FAIL)
         return FieldOpenStatus::ReadFailed; // merged fields, or a field without data
-    std::int32_t dataSet = SDselect(m_file.ScientificData(), m_dataSet);
+    std::int32_t dataSet = SDselect(m_granule.File().ScientificData(), m_dataSet);
     if (dataSet == FAIL)
         return FieldOpenStatus::ReadFailed;
     char name[H4_MAX_NC_NAME + 1] = {};
@@ -90,6 +107,9 @@ FieldOpenStatus LocalFieldReader::CheckDataSet()
     matches = matches && HasDataInsideGranule(dataSet);
     SDendaccess(dataSet);
     if (!matches)
+        return FieldOpenStatus::ReadFailed;
+    m_gridHandle = m_granule.Attach(grid);
+    if (!m_gridHandle)
         return FieldOpenStatus::ReadFailed;
 
     m_blockRows = std::max<std::uint32_t>(1, kBlockBytes / (2 * m_grid.width));
@@ -105,7 +125,7 @@ FieldOpenStatus LocalFieldReader::CheckDataSet()
 
 bool LocalFieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
-    if (!m_gridHandle || !*m_gridHandle || firstRow > m_grid.height || count > m_grid.height - firstRow)
+    if (!m_gridHandle || firstRow > m_grid.height || count > m_grid.height - firstRow)
         return false;
     const std::uint32_t rowsPerRead =
         static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kLargestReadSamples / m_grid.width));

@@ -1,15 +1,21 @@
 // One 16-bit field of an HDF-EOS grid read in this process, a block of rows at a time on one
-// thread: what the helper process of EosFieldReader runs.
+// thread, from a granule opened once for all the fields read of it: what the helper process
+// of EosFieldReader runs.
 #pragma once
 
 #include "EosFile.h"
 #include "EosGranule.h"
+#include "FieldSelector.h"
+#include "GridDataSets.h"
 #include "GridGeoreferencing.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 enum class FieldOpenStatus {
     Ok,
@@ -21,16 +27,44 @@ enum class FieldOpenStatus {
     ReadFailed,             // a grid without pixels, or a data set that is not what the metadata says
 };
 
+// The granule open, with what choosing and reading its fields takes, found once: its outline,
+// its grids' data sets as each is first asked for, and the grid last attached.
+class LocalGranule {
+public:
+    LocalGranule() = default;
+    ~LocalGranule(); // takes the lock itself
+    LocalGranule(const LocalGranule&) = delete;
+    LocalGranule& operator=(const LocalGranule&) = delete;
+
+    // Ok, or why the granule cannot be read (NotAGranule, NoGrids).
+    GranuleStatus Open(const char* path);
+
+    const EosFile& File() const { return m_file; }
+    const EosGranule& Outline() const { return m_outline; }
+    const FieldSelectors& Selectors() const { return *m_selectors; }
+    // Holding the lock, as the two below.
+    const DataSetIndices& DataSets(std::size_t grid);
+    // The grid attached, until another one is asked for; null when the library refuses it.
+    const EosGridHandle* Attach(std::size_t grid);
+
+private:
+    EosFile m_file;
+    EosGranule m_outline;
+    std::vector<std::int32_t> m_gridGroups;
+    std::unique_ptr<FieldSelectors> m_selectors;
+    std::unordered_map<std::size_t, DataSetIndices> m_dataSets;
+    std::unique_ptr<EosGridHandle> m_attached; // released holding the lock, before the file
+    std::size_t m_attachedGrid = 0;
+};
+
 class LocalFieldReader {
 public:
-    LocalFieldReader();
-    ~LocalFieldReader();
-    LocalFieldReader(const LocalFieldReader&) = delete;
-    LocalFieldReader& operator=(const LocalFieldReader&) = delete;
+    // granule, open, outlives the reader.
+    explicit LocalFieldReader(LocalGranule& granule) : m_granule(granule) {}
 
     // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
     // empty for the granule's first convertible field.
-    FieldOpenStatus Open(const char* path, const std::string& fieldName);
+    FieldOpenStatus Open(const std::string& fieldName);
 
     // After Open, whatever it returned: what was found (the grid, the field, as far as known).
     const EosGrid& Grid() const { return m_grid; }
@@ -49,11 +83,11 @@ public:
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out);
 
 private:
-    FieldOpenStatus OpenHolding(const char* path, const std::string& fieldName);
-    FieldOpenStatus CheckDataSet();
+    FieldOpenStatus OpenHolding(const std::string& fieldName);
+    FieldOpenStatus CheckDataSet(std::size_t grid);
 
-    EosFile m_file;
-    std::unique_ptr<EosGridHandle> m_gridHandle; // released holding the lock
+    LocalGranule& m_granule;
+    const EosGridHandle* m_gridHandle = nullptr; // the granule's
     EosGrid m_grid;
     EosField m_field;
     std::int32_t m_dataSet = -1; // the SDS index of the field's data set, -1 for none
