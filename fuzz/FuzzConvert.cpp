@@ -2,8 +2,8 @@
 // the job must end without a crash, a leak or a sanitizer report, with either a message and
 // nothing left in the folder, or an output that is exactly the mapped input. Each input is
 // converted twice: by the worker threads' strip pipeline (taken here even for tiny images)
-// and by the plain row loop; both must end the same way, write the same bytes and send the
-// bar the same messages, all on the calling thread.
+// and by the plain row loop; both must end the same way, write the same bytes and tell the
+// progress the same steps, all on the calling thread.
 #include "BothEngines.h"
 #include "ReferenceImage.h"
 
@@ -63,10 +63,10 @@ namespace {
 // The checks that hold for either engine.
 void CheckRun(const EngineRun& run, const char* engine)
 {
-    if (run.finalPosition != 0)
-        Fail("the progress bar was not reset", engine);
+    if (!run.endedAsBegun)
+        Fail("the progress was not told the end once, after the rows", engine);
     if (!run.allOnCallingThread)
-        Fail("the bar was driven from another thread", engine);
+        Fail("the progress was told from another thread", engine);
     if (run.status != ConvertStatus::Ok) {
         if (std::strlen(StatusMessage(run.status)) == 0)
             Fail("a failure without a message", engine);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     BothEnginesOptions options;
     options.conversion.rule = MappingRule::Default;
-    options.keepMessages = false;
+    options.keepSteps = false;
     bool checked = false; // the first output; the second must be the same bytes
     options.inspect = [&checked](const std::string& output) {
         if (checked)

@@ -1,6 +1,6 @@
 // Whole conversions of small files the tests write: tags, samples, strip layouts, progress.
-#include "BarConversion.h"
-#include "HeadlessBackend.h"
+#include "Conversion.h"
+#include "RecordingProgress.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -58,13 +58,10 @@ TEST_P(Layouts, EverySampleMapsExactlyAndTheTagsFollowTheInput)
     ASSERT_TRUE(WriteTestTiff(input, layout.image));
     const std::string before = ReadFileBytes(input);
 
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
-    CString output = (folder / "saida.tif").c_str();
-    CProgressCtrl progress;
-    EXPECT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
+    const std::string output = folder / "saida.tif";
+    EXPECT_EQ(Convert(input, output).status, ConvertStatus::Ok);
 
-    TiffContents out = ReadTiff(output.Str());
+    TiffContents out = ReadTiff(output);
     ASSERT_TRUE(out.opened);
     EXPECT_EQ(out.width, layout.image.width);
     EXPECT_EQ(out.height, layout.image.height);
@@ -79,7 +76,6 @@ TEST_P(Layouts, EverySampleMapsExactlyAndTheTagsFollowTheInput)
     EXPECT_FALSE(out.tiled);
     EXPECT_EQ(out.samples8, Expected(MappingRule::Index, layout.image.samples));
     EXPECT_EQ(ReadFileBytes(input), before);
-    EXPECT_TRUE(backend.MessageBoxes().empty());
     EXPECT_EQ(ListFolder(folder.Path()), (std::vector<std::string>{"MOD13Q1_NDVI.tif", "saida.tif"}));
 }
 
@@ -135,10 +131,9 @@ TEST(TiledInput, IsStrippedWithTheDefaultStripSize)
     const std::string input = folder / "QC_tiles.tif";
     ASSERT_TRUE(WriteTestTiff(input, image));
 
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    TiffContents out = ReadTiff(output.Str());
+    const std::string output = folder / "out.tif";
+    ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+    TiffContents out = ReadTiff(output);
     EXPECT_FALSE(out.tiled);
     EXPECT_EQ(out.rowsPerStrip, 8u); // 8192 bytes of 1000-byte rows
     EXPECT_EQ(out.samples8, Expected(MappingRule::Quality, SamplesOf(image)));
@@ -160,10 +155,9 @@ TEST(SingleUncompressedStrip, GivesTheChoppedRowsPerStrip)
         image.rowsPerStrip = 50;
         const std::string input = folder / "banda.tif";
         ASSERT_TRUE(WriteTestTiff(input, image));
-        CString output = (folder / "out.tif").c_str();
-        CProgressCtrl progress;
-        ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-        TiffContents out = ReadTiff(output.Str());
+        const std::string output = folder / "out.tif";
+        ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+        TiffContents out = ReadTiff(output);
         EXPECT_EQ(out.rowsPerStrip, c.expectedRows) << "width " << c.width;
         EXPECT_EQ(out.samples8, Expected(MappingRule::Default, SamplesOf(image))) << "width " << c.width;
     }
@@ -181,10 +175,9 @@ TEST(CompressedSingleStripWithoutRowsPerStrip, TakesTheDefaultStripSize)
     ASSERT_TRUE(WriteTestTiff(input, image));
     ASSERT_TRUE(RenameTag(input, TIFFTAG_ROWSPERSTRIP, 65000));
 
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    TiffContents out = ReadTiff(output.Str());
+    const std::string output = folder / "out.tif";
+    ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+    TiffContents out = ReadTiff(output);
     EXPECT_EQ(out.rowsPerStrip, 8192u / 300u);
     EXPECT_EQ(out.samples8, Expected(MappingRule::Default, SamplesOf(image)));
 }
@@ -201,10 +194,9 @@ TEST(AbsentTags, TakeTheirValuesBeforeReading)
     ASSERT_TRUE(RenameTag(input, TIFFTAG_SAMPLESPERPIXEL, 65001));
     ASSERT_TRUE(RenameTag(input, TIFFTAG_COMPRESSION, 65002));
 
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    TiffContents out = ReadTiff(output.Str());
+    const std::string output = folder / "out.tif";
+    ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+    TiffContents out = ReadTiff(output);
     EXPECT_TRUE(out.hasPhotometric);
     EXPECT_EQ(out.photometric, 0);
     EXPECT_EQ(out.samplesPerPixel, 1);
@@ -226,10 +218,9 @@ TEST(LossyOrSpecialCompression, FallsBackToNone)
     image.rowsPerStrip = 20;
     const std::string input = folder / "banda.tif";
     ASSERT_TRUE(WriteTestTiff(input, image));
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    TiffContents out = ReadTiff(output.Str());
+    const std::string output = folder / "out.tif";
+    ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+    TiffContents out = ReadTiff(output);
     EXPECT_EQ(out.compression, COMPRESSION_NONE);
     EXPECT_EQ(out.samples8, Expected(MappingRule::Default, SamplesOf(image)));
 }
@@ -243,15 +234,16 @@ TEST(ForcedRule, OverridesThePathLetters)
     image.samples = AllSamples();
     const std::string input = folder / "MOD13Q1_NDVI.tif";
     ASSERT_TRUE(WriteTestTiff(input, image));
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
+    const std::string output = folder / "out.tif";
     ConvertOptions options;
     options.rule = MappingRule::Quality;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress, options), ConvertStatus::Ok);
-    EXPECT_EQ(ReadTiff(output.Str()).samples8, Expected(MappingRule::Quality, image.samples));
+    ASSERT_EQ(Convert(input, output, options).status, ConvertStatus::Ok);
+    EXPECT_EQ(ReadTiff(output).samples8, Expected(MappingRule::Quality, image.samples));
 }
 
-TEST(Progress, StepsOncePerRowAndRestsAtZero)
+// The rows announced, one report per row in order, then the end: all a caller needs to show
+// the job's advance and bring it back to rest.
+TEST(Progress, IsToldEachRowInOrderThenTheEnd)
 {
     TempFolder folder;
     TestImage image;
@@ -260,44 +252,17 @@ TEST(Progress, StepsOncePerRowAndRestsAtZero)
     const std::string input = folder / "banda.tif";
     ASSERT_TRUE(WriteTestTiff(input, image));
 
-    RecordingProgressView view;
-    CProgressCtrl progress;
-    progress.AttachView(&view);
-    CString output = (folder / "out.tif").c_str();
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
+    RecordingProgress progress;
+    ConvertOptions options;
+    options.progress = &progress;
+    ASSERT_EQ(Convert(input, folder / "out.tif", options).status, ConvertStatus::Ok);
 
-    using M = RecordingProgressView::Message;
-    std::vector<M> expected = {{PBM_SETSTEP, 1, 0}, {PBM_SETRANGE, 0, MAKELPARAM(0, 4)}};
+    std::vector<ProgressStep> expected = {{ProgressStep::Begin, 4}};
     for (int row = 0; row < 4; ++row)
-        expected.push_back({PBM_STEPIT, 0, 0});
-    expected.push_back({PBM_SETPOS, 0, 0});
-    EXPECT_EQ(view.Messages(), expected);
-    EXPECT_EQ(view.Highest(), 4);
-    EXPECT_EQ(view.Position(), 0);
-}
-
-// The 16-bit range message cannot hold more than 65,535 rows: taller images get the
-// 32-bit range, so that the bar still spans the whole image.
-TEST(Progress, CoversImagesTallerThan65535Rows)
-{
-    TempFolder folder;
-    TestImage image;
-    image.width = 1;
-    image.height = 70000;
-    image.samples.assign(70000, 5000);
-    const std::string input = folder / "banda.tif";
-    ASSERT_TRUE(WriteTestTiff(input, image));
-
-    RecordingProgressView view;
-    CProgressCtrl progress;
-    progress.AttachView(&view);
-    CString output = (folder / "out.tif").c_str();
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    ASSERT_GE(view.Messages().size(), 2u);
-    EXPECT_EQ(view.Messages()[1], (RecordingProgressView::Message{PBM_SETRANGE32, 0, 70000}));
-    EXPECT_EQ(view.Highest(), 70000);
-    EXPECT_EQ(view.Position(), 0);
-    EXPECT_EQ(ReadTiff(output.Str()).height, 70000u);
+        expected.push_back({ProgressStep::Row});
+    expected.push_back({ProgressStep::End});
+    EXPECT_EQ(progress.Steps(), expected);
+    EXPECT_TRUE(progress.AllOnCallingThread());
 }
 
 struct NameCase {
@@ -315,33 +280,19 @@ TEST(OutputName, GainsTifUnlessItHasTheLetters)
     }
 }
 
-TEST(OutputName, IsCompletedInTheCallersPathOnceOnly)
+TEST(OutputName, IsCompletedForTheCallerOnceOnly)
 {
     TempFolder folder;
     TestImage image;
     const std::string input = folder / "banda.tif";
     ASSERT_TRUE(WriteTestTiff(input, image));
-    CString output = (folder / "saida").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    EXPECT_EQ(output.Str(), folder / "saida.tif");
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    EXPECT_EQ(output.Str(), folder / "saida.tif");
+    ConvertResult first = Convert(input, folder / "saida");
+    ASSERT_EQ(first.status, ConvertStatus::Ok);
+    EXPECT_EQ(first.output.string(), folder / "saida.tif");
+    ConvertResult again = Convert(input, first.output);
+    ASSERT_EQ(again.status, ConvertStatus::Ok);
+    EXPECT_EQ(again.output.string(), folder / "saida.tif");
     EXPECT_TRUE(ReadTiff(folder / "saida.tif").opened);
-}
-
-TEST(ConvertFile, ShowsNothingWhenTheJobSucceeds)
-{
-    TempFolder folder;
-    const std::string input = folder / "banda.tif";
-    ASSERT_TRUE(WriteTestTiff(input, TestImage{}));
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    ConvertFile(input.c_str(), output, progress);
-    EXPECT_TRUE(backend.MessageBoxes().empty());
-    EXPECT_TRUE(ReadTiff(output.Str()).opened);
 }
 
 } // namespace

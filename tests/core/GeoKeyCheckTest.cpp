@@ -1,8 +1,6 @@
 // GeoKey sets and model tags the GeoTIFF library's writer cannot carry over whole are refused
 // before the output exists; every set it can carry keeps its keys exactly.
-#include "BarConversion.h"
-#include "HeadlessBackend.h"
-#include "MessageBox.h"
+#include "Conversion.h"
 #include "TestFiles.h"
 
 #include <geotiffio.h>
@@ -183,28 +181,15 @@ TEST_P(RefusedKeys, EndWithTheGeoKeyMessageBeforeTheOutputExists)
     const std::vector<std::string> filesBefore = ListFolder(folder.Path());
 
     for (bool rowByRow : {false, true}) {
-        CString output = outputPath.c_str();
-        CProgressCtrl progress;
         ConvertOptions options;
         options.engine = rowByRow ? Engine::RowLoop : Engine::Auto;
-        ConvertStatus status = ConvertThroughBar(input.c_str(), output, progress, options);
+        ConvertStatus status = Convert(input, outputPath, options).status;
         EXPECT_EQ(status, ConvertStatus::GeoKeysFailed);
         EXPECT_STREQ(StatusMessage(status), "Erro no GTIFNew");
         EXPECT_EQ(ListFolder(folder.Path()), filesBefore) << "a file was left or removed";
         EXPECT_EQ(ReadFileBytes(outputPath), kPrevious);
         EXPECT_EQ(ReadFileBytes(input), inputBefore);
     }
-
-    // The dialog's command shows it in one message box.
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
-    CString output = outputPath.c_str();
-    CProgressCtrl progress;
-    ConvertFile(input.c_str(), output, progress);
-    std::vector<MessageBoxRecord> boxes = backend.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.Str(), std::string("Erro no GTIFNew"));
-    EXPECT_EQ(ListFolder(folder.Path()), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedKeys, testing::ValuesIn(RefusedCases()),
@@ -260,12 +245,11 @@ TEST_P(KeptKeys, ComeOutUnchanged)
     TempFolder folder;
     const std::string input = folder / "banda.tif";
     ASSERT_TRUE(WriteTestTiff(input, GetParam().image));
-    CString output = (folder / "saida.tif").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
+    const std::string output = folder / "saida.tif";
+    ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
 
     TiffContents in = ReadTiff(input);
-    TiffContents out = ReadTiff(output.Str());
+    TiffContents out = ReadTiff(output);
     ASSERT_FALSE(in.geoKeys.empty());
     auto sorted = [](std::vector<GeoKey> keys) {
         std::stable_sort(keys.begin(), keys.end(), [](const GeoKey& a, const GeoKey& b) { return a.id < b.id; });

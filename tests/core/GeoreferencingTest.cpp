@@ -1,5 +1,5 @@
 // The georeferencing of the output: model tags value for value and GeoKeys key by key.
-#include "BarConversion.h"
+#include "Conversion.h"
 #include "TestFiles.h"
 
 #include <geotiffio.h>
@@ -14,10 +14,9 @@ TiffContents Convert(const TempFolder& folder, const TestImage& image)
 {
     const std::string input = folder / "banda.tif";
     EXPECT_TRUE(WriteTestTiff(input, image));
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    EXPECT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
-    return ReadTiff(output.Str());
+    const std::string output = folder / "out.tif";
+    EXPECT_EQ(::Convert(input, output).status, ConvertStatus::Ok);
+    return ReadTiff(output);
 }
 
 TEST(Georeferencing, NorthUpTiePointAndScaleAreCopiedWithTheKeys)
@@ -109,12 +108,11 @@ TEST_P(RealFiles, KeepTheirKeysAndModelTags)
     std::filesystem::copy_file(FixturePath(GetParam()), input);
     const std::string before = ReadFileBytes(input);
 
-    CString output = (folder / "out.tif").c_str();
-    CProgressCtrl progress;
-    ASSERT_EQ(ConvertThroughBar(input.c_str(), output, progress), ConvertStatus::Ok);
+    const std::string output = folder / "out.tif";
+    ASSERT_EQ(::Convert(input, output).status, ConvertStatus::Ok);
 
     TiffContents in = ReadTiff(input);
-    TiffContents out = ReadTiff(output.Str());
+    TiffContents out = ReadTiff(output);
     ASSERT_FALSE(in.geoKeys.empty());
     EXPECT_EQ(out.geoKeys, in.geoKeys);
     EXPECT_EQ(out.tiepoints, in.tiepoints);

@@ -1,5 +1,5 @@
 // How the finished output takes its place: as a direct write would, but only once complete.
-#include "BarConversion.h"
+#include "Conversion.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,7 @@ namespace {
 
 ConvertStatus Convert(const std::string& input, const std::string& output)
 {
-    CString path = output.c_str();
-    CProgressCtrl progress;
-    return ConvertThroughBar(input.c_str(), path, progress);
+    return ::Convert(input, output).status;
 }
 
 mode_t ModeOf(const std::string& path)

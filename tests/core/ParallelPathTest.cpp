@@ -1,9 +1,8 @@
 // The default conversion spreads rows over worker threads and writes whole strips; the
-// plain row loop is the reference. Both must write the same file byte for byte and send the
-// bar the same messages, on the calling thread, whatever the layout; and the vector row
+// plain row loop is the reference. Both must write the same file byte for byte and tell the
+// progress the same steps, on the calling thread, whatever the layout; and the vector row
 // mapping must agree with the rule's arithmetic on every sample.
 #include "BothEngines.h"
-#include "HeadlessBackend.h"
 #include "TestFiles.h"
 #include "mapping/RowMapper.h"
 #include "pipeline/LibraryInternals.h"
@@ -81,8 +80,6 @@ TEST_P(SameFile, AsThePlainRowLoop)
     TempFolder folder;
     const std::string input = folder / "MOD13Q1_NDVI.tif";
     ASSERT_TRUE(WriteTestTiff(input, ImageOf(GetParam())));
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
 
     // The small images here take the parallel path too.
     BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif");
@@ -92,9 +89,9 @@ TEST_P(SameFile, AsThePlainRowLoop)
     ASSERT_FALSE(plain.bytes.empty());
     EXPECT_TRUE(fast.bytes == plain.bytes)
         << "the files differ (" << fast.bytes.size() << " and " << plain.bytes.size() << " bytes)";
-    EXPECT_EQ(fast.messages, plain.messages);
+    EXPECT_EQ(fast.steps, plain.steps);
     EXPECT_TRUE(fast.allOnCallingThread);
-    EXPECT_EQ(fast.messages.size(), GetParam().height + 3u); // step, range, a step per row, position 0
+    EXPECT_EQ(fast.steps.size(), GetParam().height + 2u); // the rows announced, each row, the end
     // Every row is in the file: the same bytes could both lack strips.
     ASSERT_TRUE(WriteFileBytes(folder / "fast.tif", fast.bytes));
     TiffContents written = ReadTiff(folder / "fast.tif");
@@ -137,8 +134,6 @@ TEST(DeflateInternals, OtherLibraryVersionsTakeTheLibrarysOwnPathToTheSameBytes)
     } restore;
     EXPECT_TRUE(DeflateInternalsKnown()) << TIFFGetVersion() << ": the build said the versions match";
     TempFolder folder;
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
     for (const Layout& layout : {Layout{"", 257, 120, kDeflate, 1}, Layout{"", 300, 161, kDeflate, 16},
                                  Layout{"", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48}}) {
         const std::string input = folder / "MOD13Q1_NDVI.tif";
@@ -222,8 +217,6 @@ TEST(TilesOnOneProcessor, AsThePlainRowLoop)
 {
     OneProcessor pinned;
     TempFolder folder;
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
     for (const Layout& layout : {Layout{"", 6000, 600, kLzw, std::nullopt, 2, false, 256, 256},
                                  Layout{"", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128}}) {
         const std::string input = folder / "MOD13Q1_NDVI.tif";
@@ -242,7 +235,7 @@ TEST(TilesOnOneProcessor, AsThePlainRowLoop)
 }
 
 // A strip the workers cannot decode is read again by the plain path on the job's thread: the
-// job fails the same way, after the same steps of the bar.
+// job fails the same way, after the same steps of the progress.
 TEST(SameFailure, AsThePlainRowLoop)
 {
     TempFolder folder;
@@ -253,14 +246,12 @@ TEST(SameFailure, AsThePlainRowLoop)
     for (std::size_t k = bytes.size() / 2; k < bytes.size() / 2 + 64; ++k)
         bytes[k] = static_cast<char>(k * 31);
     ASSERT_TRUE(WriteFileBytes(input, bytes));
-    HeadlessBackend backend;
-    ScopedBackend installed(backend);
 
     BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif");
     const EngineRun &plain = runs.rowLoop, &fast = runs.pipeline;
     EXPECT_EQ(plain.status, ConvertStatus::ReadFailed);
     EXPECT_EQ(fast.status, plain.status);
-    EXPECT_EQ(fast.messages, plain.messages);
+    EXPECT_EQ(fast.steps, plain.steps);
     EXPECT_TRUE(fast.bytes.empty());
 }
 

@@ -1,6 +1,6 @@
 // Damaged strips and tiles through the worker threads' pipeline, taken here even for small
-// images, against the plain row loop: both must end the same way, send the bar the same
-// messages and, when they succeed, write the same bytes; when they fail, nothing is left.
+// images, against the plain row loop: both must end the same way, tell the progress the same
+// steps and, when they succeed, write the same bytes; when they fail, nothing is left.
 #include "BothEngines.h"
 #include "TestFiles.h"
 
@@ -22,7 +22,7 @@ ConvertStatus ExpectBothPathsAgree(const std::string& bytes, const std::string& 
     BothEngineRuns runs = ConvertWithBothEngines(input, folder / "saida.tif", options);
     const EngineRun &pipeline = runs.pipeline, &plain = runs.rowLoop;
     EXPECT_EQ(pipeline.status, plain.status) << name;
-    EXPECT_EQ(pipeline.messages, plain.messages) << name;
+    EXPECT_EQ(pipeline.steps, plain.steps) << name;
     if (plain.status == ConvertStatus::Ok) {
         EXPECT_FALSE(plain.bytes.empty()) << name;
         EXPECT_TRUE(pipeline.bytes == plain.bytes)

@@ -3,29 +3,23 @@
 // target compare the two.
 #pragma once
 
-#include "BarConversion.h"
+#include "Conversion.h"
+#include "RecordingProgress.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-struct ProgressMessage {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const ProgressMessage&) const = default;
-};
-
 struct EngineRun {
     ConvertStatus status = ConvertStatus::Ok;
     std::string bytes;                     // the output; empty when there is none
     std::vector<std::string> leftInFolder; // the output folder's entries besides the input
-    std::uint64_t messageCount = 0;        // the bar's messages: how many,
-    std::uint64_t messageHash = 0;         // a hash of them all in order,
-    std::vector<ProgressMessage> messages; // and each, when kept
-    bool allOnCallingThread = true;        // every message sent by the job's own thread
-    int finalPosition = 0;                 // the bar's position at the end
+    std::uint64_t stepCount = 0;           // the progress's calls: how many,
+    std::uint64_t stepHash = 0;            // a hash of them all in order,
+    std::vector<ProgressStep> steps;       // and each, when kept
+    bool allOnCallingThread = true;        // every call made by the job's own thread
+    bool endedAsBegun = true;              // nothing told, or the rows first and the end last, once each
 };
 
 struct BothEngineRuns {
@@ -35,7 +29,7 @@ struct BothEngineRuns {
 
 struct BothEnginesOptions {
     ConvertOptions conversion; // its engine is set for each run
-    bool keepMessages = true;  // false keeps only the count and hash (huge images)
+    bool keepSteps = true;     // false keeps only the count and hash (huge images)
     // Called with the output path after each run that succeeded, before the output is removed.
     std::function<void(const std::string& outputPath)> inspect;
 };
@@ -45,6 +39,6 @@ struct BothEnginesOptions {
 BothEngineRuns ConvertWithBothEngines(const std::string& input, const std::string& output,
                                       const BothEnginesOptions& options = {});
 
-// Empty when the runs end the same way, send the bar the same messages and, on success, write
+// Empty when the runs end the same way, tell the progress the same steps and, on success, write
 // the same bytes; otherwise how they differ.
 std::string EnginesDisagree(const BothEngineRuns& runs);
