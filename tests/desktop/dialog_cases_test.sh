@@ -7,14 +7,8 @@
 # Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
 set -uo pipefail
 
-if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in Xvfb xdotool xprop xwininfo tiffinfo openbox python3; do
-        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
-    export PARDOVEX_IN_XVFB=1
-    # -noreset: see desktop_test.sh.
-    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/on_own_display.sh"
+on_own_display xdotool xprop xwininfo tiffinfo openbox python3 -- "$@"
 source "$(dirname "$0")/../support/x_waits.sh"
 source "$(dirname "$0")/../support/hold_job.sh"
 

@@ -9,10 +9,9 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+source "$here/../support/on_own_display.sh"
 if [[ -z ${PARDOVEX_SCALE_DPI:-} ]]; then
-    for tool in Xvfb xdotool xprop import openbox python3; do
-        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
+    need_tools Xvfb xdotool xprop import openbox python3
     rm -rf "$2"
     mkdir -p "$2"
     status=0
