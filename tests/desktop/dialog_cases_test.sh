@@ -30,16 +30,6 @@ app= manager=
 trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null; hold_cleanup; remove_typeable_links' EXIT
 hold_library "$hold_so" || { echo "cannot link the hold library"; exit 1; }
 
-# The client window of that name: the one with the program's size hints.
-window_of() { # name pattern
-    local id hints
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        hints=$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null) || continue
-        [[ $hints == *"minimum size"* ]] && { echo "$id"; return 0; }
-    done
-    return 1
-}
-
 wait_exit() { # seconds: the program ends by itself with status 0
     local deadline=$((SECONDS + $1))
     while kill -0 "$app" 2>/dev/null; do

@@ -30,15 +30,6 @@ passed=0 failed=0
 app= manager=
 trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null' EXIT
 
-window_of() { # name pattern: the client window, the one with the program's size hints
-    local id hints
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        hints=$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null) || continue
-        [[ $hints == *"minimum size"* ]] && { echo "$id"; return 0; }
-    done
-    return 1
-}
-
 mul_div() { echo $((($1 * $2 + $3 / 2) / $3)); }
 
 # The base units of the dialog font at 96 dots per inch, 8-point Helvetica as the back end
