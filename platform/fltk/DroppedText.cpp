@@ -1,6 +1,7 @@
 #include "DroppedText.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -26,17 +27,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "%41" as "A"; nothing for a broken escape or an escaped NUL, which no path holds.
 std::optional<std::string> PercentDecoded(std::string_view text)
 {
@@ -46,11 +36,14 @@ std::optional<std::string> PercentDecoded(std::string_view text)
             decoded += text[i];
             continue;
         }
-        int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
+        if (i + 2 >= text.size())
             return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
+        // Unsigned, so that from_chars takes no sign: "%-1" is broken.
+        unsigned char byte = 0;
+        const char* const digits = text.data() + i + 1;
+        if (std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2 || byte == 0)
+            return std::nullopt;
+        decoded += static_cast<char>(byte);
         i += 2;
     }
     return decoded;

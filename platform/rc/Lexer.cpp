@@ -1,5 +1,7 @@
 #include "Lexer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -16,17 +18,6 @@ bool IsDigit(int c)
 bool IsIdentChar(int c)
 {
     return IsIdentStart(c) || IsDigit(c);
-}
-
-int HexValue(int c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string ShowChar(int c)
@@ -249,17 +240,13 @@ bool Lexer::LexNumber(Token& out)
         i = 2;
     }
     // A leading zero means nothing here: resource scripts write decimal numbers.
-    const std::size_t digitsStart = i;
-    std::uint64_t value = 0;
-    for (; i < spelling.size(); ++i) {
-        const int digit = HexValue(spelling[i]);
-        if (digit < 0 || digit >= base)
-            break;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFull)
-            return m_diag.Error(out.where, "number '" + spelling + "' does not fit in 32 bits");
-    }
-    bool suffixOk = i > digitsStart;
+    const char* const digits = spelling.data() + i;
+    std::uint32_t value = 0;
+    const auto [digitsEnd, error] = std::from_chars(digits, spelling.data() + spelling.size(), value, base);
+    if (error == std::errc::result_out_of_range)
+        return m_diag.Error(out.where, "number '" + spelling + "' does not fit in 32 bits");
+    i = static_cast<std::size_t>(digitsEnd - spelling.data());
+    bool suffixOk = digitsEnd > digits;
     for (std::size_t k = i; k < spelling.size() && suffixOk; ++k)
         suffixOk = spelling[k] == 'L' || spelling[k] == 'l' || spelling[k] == 'U' || spelling[k] == 'u';
     if (!suffixOk || spelling.size() - i > 3)
@@ -302,15 +289,14 @@ bool Lexer::LexString(Token& out)
         case 'x':
         case 'X': {
             ++m_pos;
-            int byte = 0;
-            int count = 0;
-            while (count < 2 && HexValue(Peek()) >= 0) {
-                byte = byte * 16 + HexValue(Peek());
-                ++m_pos;
-                ++count;
-            }
-            if (count == 0)
+            // At most two digits: "\x41B" is "AB".
+            const char* const digits = m_text.data() + m_pos;
+            unsigned char byte = 0;
+            const auto digitsEnd =
+                std::from_chars(digits, digits + std::min<std::size_t>(2, m_text.size() - m_pos), byte, 16).ptr;
+            if (digitsEnd == digits)
                 return m_diag.Error(start, "'\\x' needs hexadecimal digits");
+            m_pos += static_cast<std::size_t>(digitsEnd - digits);
             value += static_cast<char>(byte);
             break;
         }

@@ -9,15 +9,8 @@
 # Usage: desktop_test.sh PARDOVEX PARDOVEX_SAMPLE WORK_FOLDER
 set -euo pipefail
 
-if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in Xvfb xdotool xprop import tiffinfo openbox python3; do
-        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
-    export PARDOVEX_IN_XVFB=1
-    # -noreset: otherwise the server resets whenever its last client leaves, and a program
-    # started at that moment cannot connect.
-    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/on_own_display.sh"
+on_own_display xdotool xprop import tiffinfo openbox python3 -- "$@"
 source "$(dirname "$0")/../support/x_waits.sh"
 
 program=$1

@@ -7,14 +7,8 @@
 # Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
 set -uo pipefail
 
-if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in Xvfb xdotool xprop xwininfo tiffinfo openbox python3; do
-        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
-    export PARDOVEX_IN_XVFB=1
-    # -noreset: see desktop_test.sh.
-    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/on_own_display.sh"
+on_own_display xdotool xprop xwininfo tiffinfo openbox python3 -- "$@"
 source "$(dirname "$0")/../support/x_waits.sh"
 source "$(dirname "$0")/../support/hold_job.sh"
 
@@ -35,16 +29,6 @@ passed=0 failed=0
 app= manager=
 trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null; hold_cleanup; remove_typeable_links' EXIT
 hold_library "$hold_so" || { echo "cannot link the hold library"; exit 1; }
-
-# The client window of that name: the one with the program's size hints.
-window_of() { # name pattern
-    local id hints
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        hints=$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null) || continue
-        [[ $hints == *"minimum size"* ]] && { echo "$id"; return 0; }
-    done
-    return 1
-}
 
 wait_exit() { # seconds: the program ends by itself with status 0
     local deadline=$((SECONDS + $1))

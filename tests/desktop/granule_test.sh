@@ -6,13 +6,8 @@
 # Usage: granule_test.sh PARDOVEX PARDOVEX_MAKE_GRANULE_SEEDS WORK_FOLDER
 set -euo pipefail
 
-if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in Xvfb xdotool import tiffinfo openbox; do
-        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
-    export PARDOVEX_IN_XVFB=1
-    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/on_own_display.sh"
+on_own_display xdotool import tiffinfo openbox -- "$@"
 source "$(dirname "$0")/../support/x_waits.sh"
 
 program=$1

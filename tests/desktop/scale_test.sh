@@ -9,10 +9,9 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
+source "$here/../support/on_own_display.sh"
 if [[ -z ${PARDOVEX_SCALE_DPI:-} ]]; then
-    for tool in Xvfb xdotool xprop import openbox python3; do
-        command -v "$tool" >/dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
+    need_tools Xvfb xdotool xprop import openbox python3
     rm -rf "$2"
     mkdir -p "$2"
     status=0
@@ -30,15 +29,6 @@ dpi=$PARDOVEX_SCALE_DPI
 passed=0 failed=0
 app= manager=
 trap '[[ -n $app ]] && kill -KILL "$app" 2>/dev/null; [[ -n $manager ]] && kill "$manager" 2>/dev/null' EXIT
-
-window_of() { # name pattern: the client window, the one with the program's size hints
-    local id hints
-    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-        hints=$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null) || continue
-        [[ $hints == *"minimum size"* ]] && { echo "$id"; return 0; }
-    done
-    return 1
-}
 
 mul_div() { echo $((($1 * $2 + $3 / 2) / $3)); }
 

@@ -6,14 +6,8 @@
 # Usage: signal_test.sh PARDOVEX PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER
 set -uo pipefail
 
-if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    for tool in Xvfb xdotool xprop; do
-        command -v "$tool" > /dev/null || { echo "falta $tool: execute scripts/setup.sh"; exit 1; }
-    done
-    export PARDOVEX_IN_XVFB=1
-    # -noreset: see desktop_test.sh.
-    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/on_own_display.sh"
+on_own_display xdotool xprop -- "$@"
 source "$(dirname "$0")/../support/x_waits.sh"
 source "$(dirname "$0")/../support/hold_job.sh"
 

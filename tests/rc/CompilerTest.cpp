@@ -105,6 +105,8 @@ std::vector<MalformedCase> MalformedCases()
         {"ControlByte", "STRINGTABLE\n\x01\n", 2, "unexpected character byte 0x01"},
         {"InvalidNumber", kDialogHead + "  PUSHBUTTON \"OK\",1,0x1G,0,10,10\nEND\n", 3, "invalid number '0x1G'"},
         {"NumberTooLarge", "STRINGTABLE\nBEGIN\n  99999999999 \"a\"\nEND\n", 3, "does not fit in 32 bits"},
+        {"HexNumberTooLarge", "STRINGTABLE\nBEGIN\n  0x100000000 \"a\"\nEND\n", 3, "does not fit in 32 bits"},
+        {"HexEscapeWithoutDigits", "STRINGTABLE\nBEGIN\n  1 \"a\\xg\"\nEND\n", 3, "'\\x' needs hexadecimal digits"},
         {"NotUtf8", "STRINGTABLE\nBEGIN\n  1 \"Vers\xE3o\"\nEND\n", 3, "not valid UTF-8"},
         // The C preprocessor's errors, and lines counted through its line markers
         {"MissingInclude", "// header\n#include \"nothere.h\"\n", 2, "nothere.h: No such file or directory"},

@@ -17,6 +17,16 @@ window_id() { # name pattern: the first visible window with that name, or nothin
     printf '%s' "${ids%%$'\n'*}"
 }
 
+# The client window of that name: the one with the program's size hints.
+window_of() { # name pattern
+    local id hints
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        hints=$(xprop -id "$id" WM_NORMAL_HINTS 2>/dev/null) || continue
+        [[ $hints == *"minimum size"* ]] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
 wait_window() { # name pattern, seconds
     local deadline
     deadline=$(deadline_in "$2")

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"TrashRefused", "trash:///x.tif", std::nullopt},
                       DropCase{"BrokenEscapeRefused", "file:///a%zz.tif", std::nullopt},
                       DropCase{"TruncatedEscapeRefused", "file:///a%C", std::nullopt},
+                      DropCase{"SignedEscapeRefused", "file:///a%-1.tif", std::nullopt},
+                      DropCase{"EscapeWithPrefixRefused", "file:///a%0x41.tif", std::nullopt},
                       DropCase{"EscapedNulRefused", "file:///a%00b.tif", std::nullopt},
                       DropCase{"FileUriWithoutPathRefused", "file://localhost", std::nullopt},
                       DropCase{"EmptyRefused", "", std::nullopt},

@@ -6,11 +6,8 @@
 # itself (no window manager), as Windows does.
 # Usage: dialog_test.sh WINDOWS_BIN LINUX_BIN WORK_DIR [SCREENSHOT]
 set -euo pipefail
-if [[ -z ${PARDOVEX_IN_XVFB:-} ]]; then
-    export PARDOVEX_IN_XVFB=1
-    # A server of its own that picks a free display itself, so that two runs never meet.
-    exec bash "$(dirname "$0")/../support/with_xvfb.sh" -screen 0 1024x768x24 -noreset -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/../support/on_own_display.sh"
+on_own_display -- "$@"
 windows_bin=$(realpath "$1") linux_bin=$(realpath "$2") work=$3 screenshot=${4:-}
 : "${WINEPREFIX:?set WINEPREFIX to the Wine prefix of the build}"
 
