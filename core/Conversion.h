@@ -3,6 +3,8 @@
 // the job advances through ConversionProgress and how it ended through ConvertResult.
 #pragma once
 
+#include "ConversionProgress.h"
+#include "ConvertStatus.h"
 #include "mapping/SampleMapping.h"
 #include "output/PathText.h"
 
@@ -11,41 +13,8 @@
 #include <optional>
 #include <string>
 
-enum class ConvertStatus {
-    Ok,
-    OpenInputFailed,   // not a TIFF, missing, unreadable
-    GeoKeysFailed,     // a GeoKey directory the GeoTIFF library refuses
-    UnsupportedFormat, // not one 16-bit integer sample per pixel
-    OutputIsInput,     // the output path names the input file
-    CreateOutputFailed,
-    ReadFailed,
-    WriteFailed,
-    OutOfMemory,
-    Stopped, // the progress asked the job to stop
-    // HDF-EOS granules:
-    FieldNotFound,          // no field of the name asked for
-    FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
-    FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
-    ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
-};
-
 // The Portuguese text the user is shown for a status; empty for Ok.
 const char* StatusMessage(ConvertStatus status);
-
-// What the job tells its caller about its advance: the rows it is about to convert, each row
-// done, in order, and the end, however the job ends once it has begun. Every call comes from
-// the thread that called Convert.
-class ConversionProgress {
-public:
-    virtual ~ConversionProgress() = default;
-    // The base class shows nothing and never stops the job.
-    virtual void Begin(std::uint32_t rows) { (void)rows; }
-    virtual void Row() {}
-    virtual void End() {}
-    // Asked between pieces of work, at least every few milliseconds of it; true ends the job
-    // with Stopped, its temporary file removed and any earlier file at the output untouched.
-    virtual bool StopRequested() { return false; }
-};
 
 // How the rows are converted; every engine writes the same bytes.
 enum class Engine {
