@@ -6,9 +6,10 @@
 #include "input/InputFile.h"
 #include "input/InputRaster.h"
 #include "pipeline/InOrderScheduler.h"
-#include "pipeline/LibraryInternals.h"
+#include "pipeline/LibtiffDeflate.h"
 #include "pipeline/PieceCoding.h"
 #include "pipeline/PipelinePlan.h"
+#include "pipeline/RowDeflater.h"
 #include "pipeline/StripPipeline.h"
 #include "pipeline/WorkerPool.h"
 

@@ -6,7 +6,7 @@
 #include "HeadlessBackend.h"
 #include "TestFiles.h"
 #include "mapping/RowMapper.h"
-#include "pipeline/LibraryInternals.h"
+#include "pipeline/LibtiffDeflate.h"
 #include "pipeline/PipelinePlan.h"
 
 #include <gtest/gtest.h>
