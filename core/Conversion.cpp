@@ -8,7 +8,7 @@
 #include "output/FileIdentity.h"
 #include "output/OutputFile.h"
 #include "output/PendingOutput.h"
-#include "pipeline/StripPipeline.h"
+#include "pipeline/ParallelConversion.h"
 
 #include <tiffio.h>
 #include <xtiffio.h>
