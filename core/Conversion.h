@@ -3,9 +3,8 @@
 // the job advances through ConversionProgress and how it ended through ConvertResult.
 #pragma once
 
-#include "ConversionProgress.h"
+#include "ConvertOptions.h"
 #include "ConvertStatus.h"
-#include "mapping/SampleMapping.h"
 #include "output/PathText.h"
 
 #include <cstdint>
@@ -15,34 +14,6 @@
 
 // The Portuguese text the user is shown for a status; empty for Ok.
 const char* StatusMessage(ConvertStatus status);
-
-// How the rows are converted; every engine writes the same bytes.
-enum class Engine {
-    // The pipeline for images of kPipelineFromSamples samples or more, the row loop for
-    // smaller ones, where starting the workers would cost more than they save.
-    Auto,
-    // Each row read, mapped and written by itself on the calling thread, without vector
-    // kernels or the gathering output file: the reference the tests compare the others with.
-    RowLoop,
-    // Pieces decoded, mapped and encoded on several cores for the layouts it takes (the row
-    // loop, with the pipeline's mapping and output file, for the others), whatever the size.
-    Pipeline,
-};
-
-inline constexpr std::uint64_t kPipelineFromSamples = std::uint64_t{1} << 20;
-
-enum class OutputNaming {
-    CompleteTif, // ".tif" appended unless the path holds the letters of "TIF" or of "tif"
-    Exact,       // the path as given
-};
-
-struct ConvertOptions {
-    std::optional<MappingRule> rule; // empty: chosen by the letter test on the input
-    Engine engine = Engine::Auto;
-    OutputNaming naming = OutputNaming::CompleteTif;
-    ConversionProgress* progress = nullptr; // nullptr: no one is told
-    std::string field;                      // for inputs made of several fields; ignored for a GeoTIFF
-};
 
 struct ConvertResult {
     ConvertStatus status = ConvertStatus::Ok;
