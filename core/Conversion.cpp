@@ -4,6 +4,7 @@
 #include "TiffHandle.h"
 #include "georef/Georeferencing.h"
 #include "input/InputRaster.h"
+#include "input/OpenInputRaster.h"
 #include "mapping/RowMapper.h"
 #include "output/FileIdentity.h"
 #include "output/OutputFile.h"
