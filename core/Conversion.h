@@ -7,9 +7,7 @@
 #include "ConvertStatus.h"
 #include "output/PathText.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 // The Portuguese text the user is shown for a status; empty for Ok.
