@@ -4,11 +4,12 @@
 #include "TiffHandle.h"
 #include "georef/Georeferencing.h"
 #include "input/InputRaster.h"
+#include "input/OpenInputRaster.h"
 #include "mapping/RowMapper.h"
 #include "output/FileIdentity.h"
 #include "output/OutputFile.h"
 #include "output/PendingOutput.h"
-#include "pipeline/StripPipeline.h"
+#include "pipeline/ParallelConversion.h"
 
 #include <tiffio.h>
 #include <xtiffio.h>

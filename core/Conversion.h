@@ -3,77 +3,15 @@
 // the job advances through ConversionProgress and how it ended through ConvertResult.
 #pragma once
 
-#include "mapping/SampleMapping.h"
+#include "ConvertOptions.h"
+#include "ConvertStatus.h"
 #include "output/PathText.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-
-enum class ConvertStatus {
-    Ok,
-    OpenInputFailed,   // not a TIFF, missing, unreadable
-    GeoKeysFailed,     // a GeoKey directory the GeoTIFF library refuses
-    UnsupportedFormat, // not one 16-bit integer sample per pixel
-    OutputIsInput,     // the output path names the input file
-    CreateOutputFailed,
-    ReadFailed,
-    WriteFailed,
-    OutOfMemory,
-    Stopped, // the progress asked the job to stop
-    // HDF-EOS granules:
-    FieldNotFound,          // no field of the name asked for
-    FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
-    FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
-    ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
-};
 
 // The Portuguese text the user is shown for a status; empty for Ok.
 const char* StatusMessage(ConvertStatus status);
-
-// What the job tells its caller about its advance: the rows it is about to convert, each row
-// done, in order, and the end, however the job ends once it has begun. Every call comes from
-// the thread that called Convert.
-class ConversionProgress {
-public:
-    virtual ~ConversionProgress() = default;
-    // The base class shows nothing and never stops the job.
-    virtual void Begin(std::uint32_t rows) { (void)rows; }
-    virtual void Row() {}
-    virtual void End() {}
-    // Asked between pieces of work, at least every few milliseconds of it; true ends the job
-    // with Stopped, its temporary file removed and any earlier file at the output untouched.
-    virtual bool StopRequested() { return false; }
-};
-
-// How the rows are converted; every engine writes the same bytes.
-enum class Engine {
-    // The pipeline for images of kPipelineFromSamples samples or more, the row loop for
-    // smaller ones, where starting the workers would cost more than they save.
-    Auto,
-    // Each row read, mapped and written by itself on the calling thread, without vector
-    // kernels or the gathering output file: the reference the tests compare the others with.
-    RowLoop,
-    // Pieces decoded, mapped and encoded on several cores for the layouts it takes (the row
-    // loop, with the pipeline's mapping and output file, for the others), whatever the size.
-    Pipeline,
-};
-
-inline constexpr std::uint64_t kPipelineFromSamples = std::uint64_t{1} << 20;
-
-enum class OutputNaming {
-    CompleteTif, // ".tif" appended unless the path holds the letters of "TIF" or of "tif"
-    Exact,       // the path as given
-};
-
-struct ConvertOptions {
-    std::optional<MappingRule> rule; // empty: chosen by the letter test on the input
-    Engine engine = Engine::Auto;
-    OutputNaming naming = OutputNaming::CompleteTif;
-    ConversionProgress* progress = nullptr; // nullptr: no one is told
-    std::string field;                      // for inputs made of several fields; ignored for a GeoTIFF
-};
 
 struct ConvertResult {
     ConvertStatus status = ConvertStatus::Ok;

@@ -3,6 +3,7 @@
 // output in the library's default strips, as a GIS user's usual tools write it.
 #pragma once
 
+#include "ConvertOptions.h"
 #include "input/InputRaster.h"
 
 #include <memory>

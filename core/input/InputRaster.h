@@ -1,9 +1,10 @@
 // What the job needs of an input, whatever kind of file holds it: the image's size, the text
 // the mapping rule is chosen from, the layout of the 8-bit output, the georeferencing, and
-// the samples. Each kind of input implements it (GeoTIFF: TiffInput).
+// the samples. Each kind of input implements it (GeoTIFF: TiffInput); OpenInputRaster picks
+// the kind for a file.
 #pragma once
 
-#include "Conversion.h"
+#include "ConvertStatus.h"
 
 #include <tiffio.h>
 
@@ -55,7 +56,3 @@ struct OpenedInput {
     int systemError = 0;
     std::string field, fieldType, grid; // of an input made of fields, as far as they were found
 };
-
-// Opens the input at path, checked as far as it can be before any output exists (its
-// georeferencing included); options.field selects a field in inputs that hold several.
-OpenedInput OpenInputRaster(const std::filesystem::path& path, const ConvertOptions& options);

@@ -4,7 +4,7 @@
 // in turn. Knows nothing of images: the work and the finish are the caller's.
 #pragma once
 
-#include "Conversion.h"
+#include "ConvertStatus.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "pipeline/PieceCoding.h"
 
-#include "pipeline/LibraryInternals.h"
+#include "pipeline/LibtiffDeflate.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "pipeline/PipelinePlan.h"
 
-#include "pipeline/LibraryInternals.h"
+#include "pipeline/LibtiffDeflate.h"
 
 #include <algorithm>
 
 namespace {
 
-// Deflate only where the pipeline knows how the library codes it (LibraryInternals.h).
+// Deflate only where the pipeline knows how the library codes it (LibtiffDeflate.h).
 bool IsCodecForPipeline(std::uint16_t compression)
 {
     const bool deflate = compression == COMPRESSION_DEFLATE || compression == COMPRESSION_ADOBE_DEFLATE;

@@ -1,10 +1,8 @@
-// The strip source: whole strips read and decoded by the workers themselves.
-#include "pipeline/Pipeline.h"
+#include "pipeline/StripSource.h"
 
 #include <algorithm>
-#include <new>
 
-Pipeline::TaskState Pipeline::DecodeStrips(Task& task, Scratch& scratch)
+StripSource::TaskState StripSource::DecodeStrips(Task& task, Scratch& scratch)
 {
     const std::size_t width = m_in.width;
     if (!Reserve(task.mapped, std::size_t{task.rows} * width))
@@ -12,13 +10,16 @@ Pipeline::TaskState Pipeline::DecodeStrips(Task& task, Scratch& scratch)
     const std::uint32_t firstStrip = task.firstRow / m_in.rowsPerStrip;
     const std::uint64_t strips = PiecesFor(task.rows, m_in.rowsPerStrip);
     const std::uint64_t rowBytes = std::uint64_t{m_in.width} * 2;
+    TIFF* input = m_job.Input();
+    InputFile& file = m_job.File();
+    const RowMapper& mapper = m_job.Mapper();
 
-    if (m_directInput) {
+    if (m_job.Plan().directInput) {
         for (std::uint32_t s = 0; s < strips;) {
             const std::uint32_t strip = firstStrip + s;
             const std::uint32_t row = task.firstRow + s * m_in.rowsPerStrip;
-            const std::uint64_t offset = TIFFGetStrileOffset(m_input, strip);
-            std::uint64_t size = TIFFGetStrileByteCount(m_input, strip);
+            const std::uint64_t offset = TIFFGetStrileOffset(input, strip);
+            std::uint64_t size = TIFFGetStrileByteCount(input, strip);
             std::uint32_t rows = std::min(m_in.rowsPerStrip, m_height - row);
             // A short strip: the plain path reads the rows it holds and then fails.
             if (size < rows * rowBytes)
@@ -28,29 +29,29 @@ Pipeline::TaskState Pipeline::DecodeStrips(Task& task, Scratch& scratch)
             std::uint32_t group = 1;
             while (size == rows * rowBytes && s + group < strips) {
                 const std::uint32_t more = std::min(m_in.rowsPerStrip, m_height - (row + rows));
-                if (TIFFGetStrileOffset(m_input, strip + group) != offset + size ||
-                    TIFFGetStrileByteCount(m_input, strip + group) != more * rowBytes ||
+                if (TIFFGetStrileOffset(input, strip + group) != offset + size ||
+                    TIFFGetStrileByteCount(input, strip + group) != more * rowBytes ||
                     size + more * rowBytes > kPipelineMemory.readChunk)
                     break;
                 size += more * rowBytes;
                 rows += more;
                 ++group;
             }
-            if (!m_file.Read(offset, size, scratch.raw))
+            if (!file.Read(offset, size, scratch.raw))
                 return TaskState::DecodeFailed;
             // The buffer is aligned for samples, wherever the strips start in the file.
             const auto* samples = reinterpret_cast<const std::int16_t*>(scratch.raw.data());
             for (std::uint32_t line = 0; line < rows; ++line)
-                m_mapper.MapRow(samples + std::size_t{line} * width,
-                                task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
+                mapper.MapRow(samples + std::size_t{line} * width,
+                              task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
             s += group;
         }
-        return Encode(task, scratch);
+        return m_job.Encode(task, scratch);
     }
 
     if (!Reserve(scratch.decoded, std::size_t{m_in.rowsPerStrip} * width))
         return TaskState::DecodeFailed;
-    Decoder* decoder = DecoderOf(scratch);
+    Decoder* decoder = m_job.DecoderOf(scratch);
     if (!decoder)
         return TaskState::DecodeFailed;
     for (std::uint32_t s = 0; s < strips; ++s) {
@@ -59,24 +60,23 @@ Pipeline::TaskState Pipeline::DecodeStrips(Task& task, Scratch& scratch)
         std::uint32_t rows = std::min(m_in.rowsPerStrip, m_height - row);
         std::uint64_t size = 0;
         std::uint32_t piece = rows < m_in.rowsPerStrip ? 1 : 0;
-        if (!m_file.Piece(m_input, strip, scratch.raw, size) ||
+        if (!file.Piece(input, strip, scratch.raw, size) ||
             !decoder->Decode(piece, scratch.raw.data(), size, scratch.decoded.data(), std::size_t{rows} * width * 2,
                              &task.warnings))
             return TaskState::DecodeFailed;
         for (std::uint32_t line = 0; line < rows; ++line)
-            m_mapper.MapRow(scratch.decoded.data() + std::size_t{line} * width,
-                            task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
+            mapper.MapRow(scratch.decoded.data() + std::size_t{line} * width,
+                          task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
     }
-    return Encode(task, scratch);
+    return m_job.Encode(task, scratch);
 }
 
-// Strips are decoded, mapped and encoded in pieces and written in order; a piece a worker
-// could not decode is read again the plain way.
-ConvertStatus Pipeline::RunStrips()
+ConvertStatus StripSource::Run()
 {
-    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
-    return RunInOrder(
-        static_cast<std::uint32_t>(PiecesFor(m_height, rowsPerPiece)), m_shape.inFlight, m_shape.workers,
+    const PipelineShape& shape = m_job.Shape();
+    const std::uint32_t rowsPerPiece = shape.rowsPerPiece;
+    return m_job.RunInOrder(
+        static_cast<std::uint32_t>(PiecesFor(m_height, rowsPerPiece)), shape.inFlight, shape.workers,
         m_out.compression != COMPRESSION_NONE,
         [this, rowsPerPiece](std::uint32_t piece, Task& task, Scratch& scratch) {
             task.firstRow = piece * rowsPerPiece;
@@ -87,16 +87,16 @@ ConvertStatus Pipeline::RunStrips()
             std::uint32_t stepsLeft = task.rows;
             if (task.state == TaskState::DecodeFailed) {
                 task.warnings.clear();
-                if (ConvertStatus read = PlainRows(task); read != ConvertStatus::Ok)
+                if (ConvertStatus read = m_job.PlainRows(task); read != ConvertStatus::Ok)
                     return read;
                 stepsLeft = 0;
-                task.state = Encode(task, m_scratch);
+                task.state = m_job.Encode(task, m_job.OwnScratch());
             }
             if (task.state != TaskState::Done)
-                return StatusOf(task.state);
-            ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
+                return PipelineJob::StatusOf(task.state);
+            ConvertStatus status = m_job.Finish(task, task.firstRow / m_out.rowsPerStrip);
             if (status == ConvertStatus::Ok)
-                Steps(stepsLeft);
+                m_job.Steps(stepsLeft);
             return status;
         });
 }

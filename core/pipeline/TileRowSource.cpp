@@ -1,13 +1,29 @@
-// The tile-row source: the tiles of each tile row decoded by the workers, and its rows mapped
-// and encoded like strips, in one round for the image.
-#include "pipeline/Pipeline.h"
+#include "pipeline/TileRowSource.h"
 
 #include <algorithm>
 #include <iterator>
 #include <new>
 
+std::size_t TileRowSource::ExtraSlots() const
+{
+    return (m_job.Shape().mappedTileRow ? 2u : 1u) * std::size_t{m_tilesAcross} + 1;
+}
+
+bool TileRowSource::Prepare()
+{
+    m_tileRow.reset(new (std::nothrow) std::int16_t[std::size_t{m_tilesAcross} * m_in.tileWidth * m_in.tileLength]);
+    if (!m_tileRow)
+        return false;
+    if (m_job.Shape().mappedTileRow) {
+        m_mappedRow.reset(new (std::nothrow) std::uint8_t[std::size_t{m_in.width} * m_in.tileLength]);
+        if (!m_mappedRow)
+            return false;
+    }
+    return true;
+}
+
 // The piece's rows from the tile row they lie in.
-Pipeline::TaskState Pipeline::MapTileRows(Task& task, const std::int16_t* tileRow)
+TileRowSource::TaskState TileRowSource::MapTileRows(Task& task, const std::int16_t* tileRow)
 {
     const std::size_t width = m_in.width;
     if (!Reserve(task.mapped, std::size_t{task.rows} * width))
@@ -19,7 +35,8 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task, const std::int16_t* tileRo
         for (std::uint32_t across = 0; across < m_tilesAcross; ++across) {
             std::size_t x = std::size_t{across} * m_in.tileWidth;
             std::size_t count = std::min<std::size_t>(m_in.tileWidth, width - x);
-            m_mapper.MapRow(tileRow + across * tileSamples + std::size_t{line} * m_in.tileWidth, target + x, count);
+            m_job.Mapper().MapRow(tileRow + across * tileSamples + std::size_t{line} * m_in.tileWidth, target + x,
+                                  count);
         }
     }
     return TaskState::Done;
@@ -27,10 +44,10 @@ Pipeline::TaskState Pipeline::MapTileRows(Task& task, const std::int16_t* tileRo
 
 // The piece's rows from the tile row's mapped rows: encoded from there, or for an
 // uncompressed output copied, since the mapped rows are taken by the next tile row.
-Pipeline::TaskState Pipeline::TakeMappedRows(Task& task, Scratch& scratch, const std::uint8_t* rows)
+TileRowSource::TaskState TileRowSource::TakeMappedRows(Task& task, Scratch& scratch, const std::uint8_t* rows)
 {
     if (m_out.compression != COMPRESSION_NONE)
-        return Encode(task, scratch, rows);
+        return m_job.Encode(task, scratch, rows);
     const std::size_t bytes = std::size_t{task.rows} * m_in.width;
     if (!Reserve(task.mapped, bytes))
         return TaskState::NoMemory;
@@ -40,10 +57,10 @@ Pipeline::TaskState Pipeline::TakeMappedRows(Task& task, Scratch& scratch, const
 
 // The tile rows go to the plain path one at a time where a worker could not decode one of
 // their tiles; the rest are converted in rounds of RunTileRows.
-ConvertStatus Pipeline::RunTiles()
+ConvertStatus TileRowSource::Run()
 {
     const std::uint32_t tileRows = static_cast<std::uint32_t>(PiecesFor(m_height, m_in.tileLength));
-    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
+    const std::uint32_t rowsPerPiece = m_job.Shape().rowsPerPiece;
     for (std::uint32_t first = 0; first < tileRows;) {
         std::uint32_t failed = UINT32_MAX;
         ConvertStatus converted = RunTileRows(first, failed);
@@ -51,7 +68,8 @@ ConvertStatus Pipeline::RunTiles()
             return converted;
         // The plain path reads that tile row again, tile by tile, and reports what fails; what
         // the round's workers left behind goes.
-        for (Task& task : m_tasks) {
+        std::vector<Task>& tasks = m_job.Tasks();
+        for (Task& task : tasks) {
             task.warnings.clear();
             std::vector<std::uint8_t>().swap(task.mapped);
             task.encoded = Encoded();
@@ -59,18 +77,18 @@ ConvertStatus Pipeline::RunTiles()
         const std::uint32_t top = failed * m_in.tileLength;
         const std::uint32_t rowsHere = std::min(m_in.tileLength, m_height - top);
         for (std::uint32_t done = 0; done < rowsHere; done += rowsPerPiece) {
-            Task& task = m_tasks[0];
+            Task& task = tasks[0];
             task.firstRow = top + done;
             task.rows = std::min(rowsPerPiece, rowsHere - done);
-            if (ConvertStatus read = PlainRows(task); read != ConvertStatus::Ok)
+            if (ConvertStatus read = m_job.PlainRows(task); read != ConvertStatus::Ok)
                 return read;
-            if (TaskState state = Encode(task, m_scratch); state != TaskState::Done)
-                return StatusOf(state);
-            ConvertStatus status = Finish(task, task.firstRow / m_out.rowsPerStrip);
+            if (TaskState state = m_job.Encode(task, m_job.OwnScratch()); state != TaskState::Done)
+                return PipelineJob::StatusOf(state);
+            ConvertStatus status = m_job.Finish(task, task.firstRow / m_out.rowsPerStrip);
             if (status != ConvertStatus::Ok)
                 return status;
         }
-        m_scratch = Scratch();
+        m_job.OwnScratch() = Scratch();
         first = failed + 1;
     }
     return ConvertStatus::Ok;
@@ -82,12 +100,17 @@ ConvertStatus Pipeline::RunTiles()
 // pieces encode from it: the next row's tiles are then decoded while this row's pieces are
 // encoded. A tile row one of whose tiles a worker could not decode ends the round there, with
 // failedRow set to it.
-ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRow)
+ConvertStatus TileRowSource::RunTileRows(std::uint32_t first, std::uint32_t& failedRow)
 {
+    const PipelineShape& shape = m_job.Shape();
+    InOrderScheduler& scheduler = m_job.Scheduler();
+    TIFF* input = m_job.Input();
+    InputFile& file = m_job.File();
+    const RowMapper& mapper = m_job.Mapper();
     const std::uint32_t across = m_tilesAcross;
     const bool mappedRow = m_mappedRow != nullptr;
     const std::uint32_t tileRows = static_cast<std::uint32_t>(PiecesFor(m_height, m_in.tileLength));
-    const std::uint32_t rowsPerPiece = m_shape.rowsPerPiece;
+    const std::uint32_t rowsPerPiece = shape.rowsPerPiece;
     const std::size_t width = m_in.width;
     const std::size_t tileSamples = std::size_t{m_in.tileWidth} * m_in.tileLength;
     const std::size_t tileBytes = tileSamples * 2;
@@ -149,21 +172,21 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
             // The job's thread writes the pieces: it decodes a tile only while what it writes
             // next waits for this tile row's tiles anyway.
             if ((finisher && !(items[unfinished].kind == Kind::Decode && items[unfinished].tileRow == k)) ||
-                decoding >= m_shape.tileWorkers || !(mappedRow ? k == 0 || tilesMapped[k - 1] == across : rowFree(k)))
+                decoding >= shape.tileWorkers || !(mappedRow ? k == 0 || tilesMapped[k - 1] == across : rowFree(k)))
                 return false;
             decoding += take;
             return true;
         case Kind::Map:
             return decoded[k] == across && rowFree(k);
         case Kind::Piece:
-            if ((mappedRow ? tilesMapped[k] : decoded[k]) < across || piecesTaken - piecesWritten >= m_shape.inFlight)
+            if ((mappedRow ? tilesMapped[k] : decoded[k]) < across || piecesTaken - piecesWritten >= shape.inFlight)
                 return false;
             piecesTaken += take;
             return true;
         }
         return false;
     };
-    Work work = [&](std::uint32_t next, Task& task, Scratch& scratch) {
+    PipelineJob::Work work = [&](std::uint32_t next, Task& task, Scratch& scratch) {
         const Item item = items[next];
         const std::uint32_t k = item.tileRow;
         const std::uint32_t top = (first + k) * m_in.tileLength;
@@ -171,14 +194,14 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
         task.firstRow = top;
         task.rows = 0;
         if (item.kind == Kind::Decode) {
-            Decoder* decoder = DecoderOf(scratch);
-            ttile_t number = TIFFComputeTile(m_input, item.index * m_in.tileWidth, top, 0, 0);
+            Decoder* decoder = m_job.DecoderOf(scratch);
+            ttile_t number = TIFFComputeTile(input, item.index * m_in.tileWidth, top, 0, 0);
             std::uint64_t size = 0;
-            const bool ok = decoder && m_file.Piece(m_input, number, scratch.raw, size) &&
+            const bool ok = decoder && file.Piece(input, number, scratch.raw, size) &&
                             decoder->Decode(0, scratch.raw.data(), size, tile, tileBytes, &task.warnings);
             // A tile's bytes as read are held only while it is decoded.
             std::vector<std::uint8_t>().swap(scratch.raw);
-            m_scheduler->Update([&] {
+            scheduler.Update([&] {
                 --decoding;
                 ++decoded[k];
                 failed[k] = failed[k] || !ok;
@@ -186,16 +209,16 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
             return ok ? TaskState::Done : TaskState::DecodeFailed;
         }
         bool rowFailed = false;
-        m_scheduler->Update([&] { rowFailed = failed[k]; });
+        scheduler.Update([&] { rowFailed = failed[k]; });
         if (item.kind == Kind::Map) {
             if (!rowFailed) {
                 const std::size_t x = std::size_t{item.index} * m_in.tileWidth;
                 const std::size_t columns = std::min<std::size_t>(m_in.tileWidth, width - x);
                 for (std::uint32_t line = 0; line < rowsIn(first + k); ++line)
-                    m_mapper.MapRow(tile + std::size_t{line} * m_in.tileWidth, m_mappedRow.get() + line * width + x,
-                                    columns);
+                    mapper.MapRow(tile + std::size_t{line} * m_in.tileWidth, m_mappedRow.get() + line * width + x,
+                                  columns);
             }
-            m_scheduler->Update([&] { ++tilesMapped[k]; });
+            scheduler.Update([&] { ++tilesMapped[k]; });
             return TaskState::Done;
         }
         // A thread's decoder goes before it holds a piece.
@@ -207,15 +230,15 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
             state = MapTileRows(task, m_tileRow.get());
         else if (!rowFailed)
             state = TakeMappedRows(task, scratch, m_mappedRow.get() + std::size_t{item.index} * rowsPerPiece * width);
-        m_scheduler->Update([&] { ++piecesDone[k]; });
+        scheduler.Update([&] { ++piecesDone[k]; });
         if (state != TaskState::Done || mappedRow || m_out.compression == COMPRESSION_NONE)
             return state;
         // Once encoded, a piece waiting to be written holds only its encoded bytes.
-        state = Encode(task, scratch);
+        state = m_job.Encode(task, scratch);
         std::vector<std::uint8_t>().swap(task.mapped);
         return state;
     };
-    Write write = [&](Task& task) {
+    PipelineJob::Write write = [&](Task& task) {
         const std::uint32_t k = task.firstRow / m_in.tileLength - first;
         if (task.rows == 0) {
             // The decoders' warnings go out with the tile row's first piece.
@@ -224,22 +247,22 @@ ConvertStatus Pipeline::RunTileRows(std::uint32_t first, std::uint32_t& failedRo
             task.warnings.clear();
             return ConvertStatus::Ok;
         }
-        m_scheduler->Update([&] {
+        scheduler.Update([&] {
             ++piecesWritten;
             if (failed[k])
                 failedRow = first + k;
         });
         if (failedRow != UINT32_MAX)
-            return ConvertStatus::ReadFailed; // ends the round; RunTiles takes the tile row
+            return ConvertStatus::ReadFailed; // ends the round; Run takes the tile row
         if (task.firstRow % m_in.tileLength == 0)
             task.warnings.insert(task.warnings.begin(), std::make_move_iterator(warnings[k].begin()),
                                  std::make_move_iterator(warnings[k].end()));
-        ConvertStatus status = FinishMapped(task);
+        ConvertStatus status = m_job.FinishMapped(task);
         // Pieces are held only while in flight.
         std::vector<std::uint8_t>().swap(task.mapped);
         task.encoded = Encoded();
         return status;
     };
-    return RunInOrder(static_cast<std::uint32_t>(items.size()), static_cast<unsigned>(m_tasks.size()), m_shape.workers,
-                      true, std::move(work), std::move(write), std::move(admit));
+    return m_job.RunInOrder(static_cast<std::uint32_t>(items.size()), static_cast<unsigned>(m_job.Tasks().size()),
+                            shape.workers, true, std::move(work), std::move(write), std::move(admit));
 }

@@ -5,7 +5,7 @@
 #include "BothEngines.h"
 #include "TestFiles.h"
 #include "mapping/RowMapper.h"
-#include "pipeline/LibraryInternals.h"
+#include "pipeline/LibtiffDeflate.h"
 #include "pipeline/PipelinePlan.h"
 
 #include <gtest/gtest.h>

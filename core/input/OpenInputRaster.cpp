@@ -1,4 +1,4 @@
-#include "input/InputRaster.h"
+#include "input/OpenInputRaster.h"
 
 #include "input/HdfFieldInput.h"
 #include "input/TiffInput.h"

@@ -1,12 +1,13 @@
 // The row loop of the conversion for the common layouts, on several cores: pieces of the
-// image (whole strips sized in bytes, or the tiles of a tile row) are decoded, mapped and
-// encoded by worker threads, each with the library's own codec on an in-memory TIFF handle
-// (or libdeflate called as the library calls it), and the job's own thread writes the
+// image (whole strips sized in bytes, the tiles of a tile row, or blocks of rows) are decoded,
+// mapped and encoded by worker threads, each with the library's own codec on an in-memory TIFF
+// handle (or libdeflate called as the library calls it), and the job's own thread writes the
 // finished strips in order with TIFFWriteRawStrip and reports one row at a time, in order.
 // The file is byte for byte the one the plain row loop writes.
 #pragma once
 
-#include "Conversion.h"
+#include "ConversionProgress.h"
+#include "ConvertStatus.h"
 #include "input/InputRaster.h"
 #include "mapping/RowMapper.h"
 

@@ -1,13 +1,10 @@
-#include "pipeline/LibraryInternals.h"
+#include "pipeline/LibtiffDeflate.h"
 
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <new>
 #include <string_view>
-#include <vector>
 
 // The build says when the headers it compiled against are others (CMakeLists.txt).
 #ifndef PARDOVEX_DEFLATE_INTERNALS_UNCHECKED
@@ -70,41 +67,4 @@ std::uint32_t EncodedImageRows(std::uint32_t height, std::uint32_t firstRow, std
 {
     const std::uint64_t remaining = height - firstRow;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, std::uint64_t{rows} + rowsPerStrip));
-}
-
-void RowDeflater::Free::operator()(libdeflate_compressor* compressor) const
-{
-    libdeflate_free_compressor(compressor);
-}
-
-bool RowDeflater::Encode(std::uint32_t rows, std::size_t width, const std::uint8_t* mapped, Encoded& encoded)
-{
-    if (!m_compressor) {
-        m_compressor.reset(libdeflate_alloc_compressor(m_level));
-        if (!m_compressor)
-            return false;
-    }
-    encoded.offsets.clear();
-    encoded.sizes.clear();
-    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), width);
-    std::vector<std::uint8_t>& bytes = encoded.file.bytes;
-    if (bytes.size() < bound * rows) {
-        // resize() reports no memory by throwing; this is an encoding failure here.
-        try {
-            bytes.resize(bound * rows);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    std::size_t end = 0;
-    for (std::uint32_t row = 0; row < rows; ++row) {
-        const std::size_t size =
-            libdeflate_zlib_compress(m_compressor.get(), mapped + row * width, width, bytes.data() + end, bound);
-        if (size == 0)
-            return false;
-        encoded.offsets.push_back(end);
-        encoded.sizes.push_back(size);
-        end += size;
-    }
-    return true;
 }

@@ -1,21 +1,17 @@
-// Everything the pipeline copies of libtiff's and libdeflate's inner workings, in one place.
-// The pipeline writes the bytes the library's own row-by-row path writes, with less work, by
-// doing what libtiff does inside its Deflate codec: which engine (zlib or libdeflate) inflates
-// and deflates a strip, and at which level. That was read in the sources of the versions
-// below; with any other version the pipeline leaves Deflate data to the library's own path
-// (the row loop), which writes the same bytes however the library works inside.
+// What the pipeline copies of how libtiff's Deflate codec works inside, in one place
+// (RowDeflater compresses by it). The pipeline writes the bytes the library's own row-by-row
+// path writes, with less work, by doing what libtiff does inside its Deflate codec: which
+// engine (zlib or libdeflate) inflates and deflates a strip, and at which level. That was read
+// in the sources of the versions below; with any other version the pipeline leaves Deflate
+// data to the library's own path (the row loop), which writes the same bytes however the
+// library works inside.
 #pragma once
-
-#include "pipeline/PieceCoding.h"
 
 #include <tiffio.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
-
-struct libdeflate_compressor;
 
 // The versions the copies were written for. The build checks the headers against them; the
 // program checks the libtiff it runs with (libdeflate tells its version only to the build).
@@ -43,21 +39,3 @@ int WholeStripDeflateLevel(TIFF* output);
 // is what its Deflate codec looks at to pick its engine.
 std::uint32_t EncodedImageRows(std::uint32_t height, std::uint32_t firstRow, std::uint32_t rows,
                                std::uint32_t rowsPerStrip);
-
-// One-row Deflate strips, compressed as libtiff compresses a strip written whole: with
-// libdeflate at WholeStripDeflateLevel. One compressor serves a thread for the whole job,
-// where EncodeStrips has the library set up both its engines again for every piece.
-class RowDeflater {
-public:
-    explicit RowDeflater(int level) : m_level(level) {}
-
-    // The rows of width bytes each, one strip each.
-    bool Encode(std::uint32_t rows, std::size_t width, const std::uint8_t* mapped, Encoded& encoded);
-
-private:
-    struct Free {
-        void operator()(libdeflate_compressor* compressor) const;
-    };
-    int m_level;
-    std::unique_ptr<libdeflate_compressor, Free> m_compressor;
-};
