@@ -17,12 +17,6 @@ constexpr std::uint64_t kLargestReadSamples = std::uint64_t{1} << 26;
 
 } // namespace
 
-LocalGranule::~LocalGranule()
-{
-    auto lock = LockHdf();
-    m_attached.reset();
-}
-
 GranuleStatus LocalGranule::Open(const char* path)
 {
     auto lock = LockHdf();
@@ -42,14 +36,12 @@ const DataSetIndices& LocalGranule::DataSets(std::size_t grid)
     return found->second;
 }
 
-const EosGridHandle* LocalGranule::Attach(std::size_t grid)
+LocalFieldReader::~LocalFieldReader()
 {
-    if (!m_attached || m_attachedGrid != grid) {
-        m_attached.reset();
-        m_attached = std::make_unique<EosGridHandle>(m_file, m_outline.grids[grid].name.c_str());
-        m_attachedGrid = grid;
-    }
-    return *m_attached ? m_attached.get() : nullptr;
+    if (m_openDataSet == FAIL)
+        return;
+    auto lock = LockHdf();
+    SDendaccess(m_openDataSet);
 }
 
 FieldOpenStatus LocalFieldReader::Open(const std::string& fieldName)
@@ -60,6 +52,10 @@ FieldOpenStatus LocalFieldReader::Open(const std::string& fieldName)
 
 FieldOpenStatus LocalFieldReader::OpenHolding(const std::string& fieldName)
 {
+    if (m_openDataSet != FAIL) { // opened once before
+        SDendaccess(m_openDataSet);
+        m_openDataSet = FAIL;
+    }
     // Only the field chosen, and its grid, are read beyond the names and types.
     const FieldChoice choice = m_granule.Selectors().Find(fieldName);
     if (choice.kind == FieldChoice::Kind::NotFound) {
@@ -86,12 +82,13 @@ FieldOpenStatus LocalFieldReader::OpenHolding(const std::string& fieldName)
     if (!georeferencing)
         return FieldOpenStatus::ProjectionNotSupported;
     m_georeferencing = *georeferencing;
-    return CheckDataSet(choice.grid);
+    return CheckDataSet();
 }
 
 // The metadata is only a description: the data set that holds the samples must have the
-// same shape and type before a single row of it is trusted.
-FieldOpenStatus LocalFieldReader::CheckDataSet(std::size_t grid)
+// same shape and type before a single row of it is trusted. It stays open for the reads,
+// which go on from where the last one ended in a compressed data set.
+FieldOpenStatus LocalFieldReader::CheckDataSet()
 {
     if (m_dataSet == FAIL)
         return FieldOpenStatus::ReadFailed; // merged fields, or a field without data
@@ -105,36 +102,36 @@ FieldOpenStatus LocalFieldReader::CheckDataSet(std::size_t grid)
                    numberType == m_field.numberType && dimensions[0] == static_cast<std::int32_t>(m_grid.height) &&
                    dimensions[1] == static_cast<std::int32_t>(m_grid.width);
     matches = matches && HasDataInsideGranule(dataSet);
-    SDendaccess(dataSet);
-    if (!matches)
+    if (!matches) {
+        SDendaccess(dataSet);
         return FieldOpenStatus::ReadFailed;
-    m_gridHandle = m_granule.Attach(grid);
-    if (!m_gridHandle)
-        return FieldOpenStatus::ReadFailed;
+    }
+    m_openDataSet = dataSet;
 
+    // A tile is a chunk of the data set, as HDF-EOS tiles a field: plain or compressed.
     m_blockRows = std::max<std::uint32_t>(1, kBlockBytes / (2 * m_grid.width));
-    std::int32_t tileCode = HDFE_NOTILE, tileRank = 0;
-    std::int32_t tileDimensions[H4_MAX_VAR_DIMS] = {};
-    if (GDtileinfo(m_gridHandle->Id(), const_cast<char*>(m_field.name.c_str()), &tileCode, &tileRank, tileDimensions) !=
-            FAIL &&
-        tileCode == HDFE_TILE && tileRank == 2 && tileDimensions[0] > 0)
-        m_blockRows = static_cast<std::uint32_t>(tileDimensions[0]);
+    HDF_CHUNK_DEF chunk{};
+    std::int32_t chunkFlags = HDF_NONE;
+    if (SDgetchunkinfo(dataSet, &chunk, &chunkFlags) != FAIL &&
+        (chunkFlags == HDF_CHUNK || chunkFlags == (HDF_CHUNK | HDF_COMP)) && chunk.chunk_lengths[0] > 0)
+        m_blockRows = static_cast<std::uint32_t>(chunk.chunk_lengths[0]);
     m_blockRows = std::min(m_blockRows, std::max<std::uint32_t>(1, m_grid.height));
     return FieldOpenStatus::Ok;
 }
 
 bool LocalFieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
-    if (!m_gridHandle || firstRow > m_grid.height || count > m_grid.height - firstRow)
+    if (m_openDataSet == FAIL || firstRow > m_grid.height || count > m_grid.height - firstRow)
         return false;
     const std::uint32_t rowsPerRead =
         static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kLargestReadSamples / m_grid.width));
     auto lock = LockHdf();
     while (count > 0) {
         std::uint32_t rows = std::min(count, rowsPerRead);
+        // Rows by YDim, samples by XDim, as the field's dimensions are listed and HDF-EOS reads it.
         std::int32_t start[2] = {static_cast<std::int32_t>(firstRow), 0};
         std::int32_t edge[2] = {static_cast<std::int32_t>(rows), static_cast<std::int32_t>(m_grid.width)};
-        if (GDreadfield(m_gridHandle->Id(), m_field.name.c_str(), start, nullptr, edge, out) == FAIL)
+        if (SDreaddata(m_openDataSet, start, nullptr, edge, out) == FAIL)
             return false;
         out += std::uint64_t{rows} * m_grid.width;
         firstRow += rows;

@@ -28,11 +28,10 @@ enum class FieldOpenStatus {
 };
 
 // The granule open, with what choosing and reading its fields takes, found once: its outline,
-// its grids' data sets as each is first asked for, and the grid last attached.
+// and its grids' data sets as each is first asked for.
 class LocalGranule {
 public:
     LocalGranule() = default;
-    ~LocalGranule(); // takes the lock itself
     LocalGranule(const LocalGranule&) = delete;
     LocalGranule& operator=(const LocalGranule&) = delete;
 
@@ -42,10 +41,8 @@ public:
     const EosFile& File() const { return m_file; }
     const EosGranule& Outline() const { return m_outline; }
     const FieldSelectors& Selectors() const { return *m_selectors; }
-    // Holding the lock, as the two below.
+    // Holding the lock.
     const DataSetIndices& DataSets(std::size_t grid);
-    // The grid attached, until another one is asked for; null when the library refuses it.
-    const EosGridHandle* Attach(std::size_t grid);
 
 private:
     EosFile m_file;
@@ -53,14 +50,15 @@ private:
     std::vector<std::int32_t> m_gridGroups;
     std::unique_ptr<FieldSelectors> m_selectors;
     std::unordered_map<std::size_t, DataSetIndices> m_dataSets;
-    std::unique_ptr<EosGridHandle> m_attached; // released holding the lock, before the file
-    std::size_t m_attachedGrid = 0;
 };
 
 class LocalFieldReader {
 public:
     // granule, open, outlives the reader.
     explicit LocalFieldReader(LocalGranule& granule) : m_granule(granule) {}
+    ~LocalFieldReader(); // takes the lock itself
+    LocalFieldReader(const LocalFieldReader&) = delete;
+    LocalFieldReader& operator=(const LocalFieldReader&) = delete;
 
     // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
     // empty for the granule's first convertible field.
@@ -84,13 +82,13 @@ public:
 
 private:
     FieldOpenStatus OpenHolding(const std::string& fieldName);
-    FieldOpenStatus CheckDataSet(std::size_t grid);
+    FieldOpenStatus CheckDataSet();
 
     LocalGranule& m_granule;
-    const EosGridHandle* m_gridHandle = nullptr; // the granule's
     EosGrid m_grid;
     EosField m_field;
-    std::int32_t m_dataSet = -1; // the SDS index of the field's data set, -1 for none
+    std::int32_t m_dataSet = -1;     // the SDS index of the field's data set, -1 for none
+    std::int32_t m_openDataSet = -1; // its SDS id once checked, -1 before
     GridGeoreferencing m_georeferencing;
     std::uint32_t m_blockRows = 1;
 };
