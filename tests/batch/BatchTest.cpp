@@ -39,8 +39,13 @@ std::vector<std::string> PortugueseEnvironment(const TempFolder& folder)
     if (mkdir(locales.c_str(), 0755) != 0 ||
         RunProgram({"localedef", "-i", "pt_BR", "-f", "UTF-8", locales + "/pt_BR.UTF-8"}, folder.Path()).status != 0)
         return {};
+    // glibc keeps the locale folders LOCPATH names in a list it never frees: no leak of the
+    // program's. The suppression lives beside the locale, in a folder whose path holds no space.
+    const std::string suppressions = folder / "locale-leak.supp";
+    if (!WriteFileBytes(suppressions, "leak:__argz_add_sep\n"))
+        return {};
     return {"LOCPATH=" + locales, "LC_ALL=pt_BR.UTF-8",
-            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PARDOVEX_LOCALE_LEAK_SUPPRESSIONS};
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions};
 }
 
 TestImage SmallImage()
