@@ -1,6 +1,6 @@
 #include "ListStream.h"
 
-#include "output/WidePath.h"
+#include "files/WidePath.h"
 
 #include <windows.h>
 

@@ -6,9 +6,9 @@
 #include "input/InputRaster.h"
 #include "input/OpenInputRaster.h"
 #include "mapping/RowMapper.h"
-#include "output/FileIdentity.h"
+#include "files/FileIdentity.h"
 #include "output/OutputFile.h"
-#include "output/PendingOutput.h"
+#include "files/PendingOutput.h"
 #include "pipeline/ParallelConversion.h"
 
 #include <tiffio.h>

@@ -2,7 +2,7 @@
 // an unsupported input, as the Linux program refuses what it cannot read.
 #include "input/HdfFieldInput.h"
 
-#include "output/FileAccess.h"
+#include "files/FileAccess.h"
 #include "output/PathText.h"
 
 OpenedInput HdfFieldInput::Open(const std::filesystem::path&, const ConvertOptions&)

@@ -1,4 +1,4 @@
-#include "output/FileAccess.h"
+#include "files/FileAccess.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "output/FileIdentity.h"
+#include "files/FileIdentity.h"
 
 #include "mapping/SampleMapping.h"
 #include "output/PathText.h"

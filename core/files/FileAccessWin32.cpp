@@ -1,6 +1,6 @@
-#include "output/FileAccess.h"
+#include "files/FileAccess.h"
 
-#include "output/WidePath.h"
+#include "files/WidePath.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "output/WidePath.h"
+#include "files/WidePath.h"
 
 #include <windows.h>
 

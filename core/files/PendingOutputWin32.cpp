@@ -1,9 +1,9 @@
-#include "output/PendingOutput.h"
+#include "files/PendingOutput.h"
 
-#include "output/FileAccess.h"
-#include "output/FileIdentity.h"
+#include "files/FileAccess.h"
+#include "files/FileIdentity.h"
 #include "output/PathText.h"
-#include "output/WidePath.h"
+#include "files/WidePath.h"
 
 #include <windows.h>
 

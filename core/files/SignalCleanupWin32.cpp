@@ -1,6 +1,6 @@
-#include "output/SignalCleanup.h"
+#include "files/SignalCleanup.h"
 
-#include "output/PendingOutput.h"
+#include "files/PendingOutput.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "output/PendingOutput.h"
+#include "files/PendingOutput.h"
 
-#include "output/FileIdentity.h"
+#include "files/FileIdentity.h"
 
 #include <cerrno>
 #include <cstdlib>
