@@ -1,7 +1,5 @@
 #include "files/FileIdentity.h"
 
-#include "mapping/SampleMapping.h"
-
 #include <sys/stat.h>
 #include <system_error>
 
@@ -21,12 +19,6 @@ std::optional<fs::path> FinalTarget(const fs::path& path)
         current = next.is_relative() ? current.parent_path() / next : next;
     }
     return std::nullopt;
-}
-
-fs::path FolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
 }
 
 FileKey KeyOf(const fs::path& path)
@@ -50,12 +42,4 @@ bool IsSameFile(const fs::path& a, const fs::path& b)
 {
     std::error_code error;
     return fs::equivalent(a, b, error) && !error;
-}
-
-fs::path CompleteOutputPath(const fs::path& output)
-{
-    const std::string& text = output.native();
-    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
-        return output;
-    return text + ".tif";
 }

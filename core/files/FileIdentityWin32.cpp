@@ -1,6 +1,5 @@
 #include "files/FileIdentity.h"
 
-#include "mapping/SampleMapping.h"
 #include "output/PathText.h"
 
 #include <windows.h>
@@ -27,12 +26,6 @@ std::optional<fs::path> FinalTarget(const fs::path& path)
         return std::nullopt;
     final.resize(length);
     return fs::path(final);
-}
-
-fs::path FolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
 }
 
 FileKey KeyOf(const fs::path& path)
@@ -65,12 +58,4 @@ bool IsSameFile(const fs::path& a, const fs::path& b)
 {
     FileKey first = KeyOf(a);
     return first.exists && first == KeyOf(b);
-}
-
-fs::path CompleteOutputPath(const fs::path& output)
-{
-    const std::string text = Utf8Path(output);
-    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
-        return output;
-    return PathFromUtf8(text + ".tif");
 }

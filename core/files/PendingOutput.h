@@ -45,10 +45,21 @@ public:
     static constexpr const char* kTemporaryMarker = ".pardovex-tmp-";
 
 private:
+    // The system's half (PendingOutputPosix.cpp, PendingOutputWin32.cpp). Finds the file a
+    // write would replace (links followed) and refuses one that may not be replaced.
+    Result CheckTarget(const std::filesystem::path& outputPath, const std::filesystem::path& inputPath,
+                       std::filesystem::path& target);
+    // Creates the temporary file beside target, setting m_temporaryPath as soon as a file
+    // exists (so that a failure after it still removes it).
+    bool CreateTemporary(const std::filesystem::path& target);
+    static bool MoveOver(const std::string& from, const std::string& to, int& error);
+    static void RemoveFile(const std::string& path);
+
     std::string m_targetPath;
     std::string m_temporaryPath;
     int m_descriptor = -1;
     bool m_committed = false;
     bool m_replacesFile = false;
     int m_systemError = 0;
+    unsigned m_permissions = 0; // on POSIX, the mode the output gets
 };

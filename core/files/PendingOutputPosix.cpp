@@ -3,29 +3,14 @@
 #include "files/FileIdentity.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Every temporary file of the process that is not yet committed or removed, so that a
-// process ending on a signal can remove them. Never destroyed: a signal may come while the
-// process exits.
-struct LiveTemporaryFiles {
-    std::mutex mutex;
-    std::set<std::string> paths;
-    bool abandoned = false;
-};
-
-LiveTemporaryFiles& Live()
-{
-    static LiveTemporaryFiles* live = new LiveTemporaryFiles;
-    return *live;
-}
 
 mode_t CurrentUmask()
 {
@@ -36,26 +21,17 @@ mode_t CurrentUmask()
 
 } // namespace
 
-PendingOutput::~PendingOutput()
+PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& outputPath,
+                                                 const std::filesystem::path& inputPath,
+                                                 std::filesystem::path& target)
 {
-    if (m_descriptor >= 0)
-        close(m_descriptor);
-    if (!m_temporaryPath.empty() && !m_committed) {
-        std::lock_guard lock(Live().mutex);
-        if (Live().paths.erase(m_temporaryPath))
-            unlink(m_temporaryPath.c_str());
-    }
-}
-
-PendingOutput::Result PendingOutput::Create(const std::filesystem::path& outputPath,
-                                            const std::filesystem::path& inputPath)
-{
-    std::optional<std::filesystem::path> target = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
-    if (!target) {
+    std::optional<std::filesystem::path> resolved = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
+    if (!resolved) {
         m_systemError = outputPath.empty() ? ENOENT : ELOOP;
         return Result::CannotCreate;
     }
-    m_targetPath = target->native();
+    target = *resolved;
+    m_targetPath = target.native();
 
     mode_t mode = 0666 & ~CurrentUmask();
     struct stat existing;
@@ -76,48 +52,38 @@ PendingOutput::Result PendingOutput::Create(const std::filesystem::path& outputP
         m_systemError = errno;
         return Result::CannotCreate;
     }
-
-    // The target's name, shortened, keeps the temporary name within the system's limit.
-    const std::filesystem::path& targetPath = *target;
-    std::string pattern =
-        (FolderOf(targetPath) / (kTemporaryMarker + targetPath.filename().native().substr(0, 200) + "-XXXXXX"))
-            .native();
-    std::lock_guard lock(Live().mutex);
-    if (Live().abandoned)
-        return Result::CannotCreate;
-    m_descriptor = mkstemp(pattern.data());
-    if (m_descriptor < 0) {
-        m_systemError = errno;
-        return Result::CannotCreate;
-    }
-    m_temporaryPath = pattern;
-    Live().paths.insert(m_temporaryPath);
-    if (fchmod(m_descriptor, mode) != 0) {
-        m_systemError = errno;
-        return Result::CannotCreate;
-    }
+    m_permissions = mode;
     return Result::Ok;
 }
 
-bool PendingOutput::Commit()
+bool PendingOutput::CreateTemporary(const std::filesystem::path& target)
 {
-    std::lock_guard lock(Live().mutex);
-    if (m_temporaryPath.empty() || Live().abandoned)
-        return false;
-    if (rename(m_temporaryPath.c_str(), m_targetPath.c_str()) != 0) {
+    // The target's name, shortened, keeps the temporary name within the system's limit.
+    std::string pattern =
+        (FolderOf(target) / (kTemporaryMarker + target.filename().native().substr(0, 200) + "-XXXXXX")).native();
+    m_descriptor = mkstemp(pattern.data());
+    if (m_descriptor < 0) {
         m_systemError = errno;
         return false;
     }
-    Live().paths.erase(m_temporaryPath);
-    m_committed = true;
+    m_temporaryPath = pattern;
+    if (fchmod(m_descriptor, static_cast<mode_t>(m_permissions)) != 0) {
+        m_systemError = errno;
+        return false;
+    }
     return true;
 }
 
-void PendingOutput::AbandonAll()
+bool PendingOutput::MoveOver(const std::string& from, const std::string& to, int& error)
 {
-    std::lock_guard lock(Live().mutex);
-    for (const std::string& path : Live().paths)
-        unlink(path.c_str());
-    Live().paths.clear();
-    Live().abandoned = true;
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+void PendingOutput::RemoveFile(const std::string& path)
+{
+    unlink(path.c_str());
 }
