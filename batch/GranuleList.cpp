@@ -2,7 +2,7 @@
 
 #include "Granule.h"
 #include "TerminalText.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <cmath>
 #include <cstdio>

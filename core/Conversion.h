@@ -5,7 +5,7 @@
 
 #include "ConvertOptions.h"
 #include "ConvertStatus.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,7 @@
 #include "files/FileAccess.h"
 
-#include "files/WidePath.h"
+#include "files/SystemError.h"
+#include "WideText.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "files/FileIdentity.h"
 
 #include "mapping/SampleMapping.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "files/FileIdentity.h"
 
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <windows.h>
 

@@ -1,8 +1,9 @@
 #include "files/PendingOutput.h"
 
 #include "files/FileIdentity.h"
-#include "files/WidePath.h"
-#include "output/PathText.h"
+#include "files/SystemError.h"
+#include "WideText.h"
+#include "PathText.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include "input/HdfFieldInput.h"
 
 #include "files/FileAccess.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 OpenedInput HdfFieldInput::Open(const std::filesystem::path&, const ConvertOptions&)
 {

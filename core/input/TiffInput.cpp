@@ -2,7 +2,7 @@
 
 #include "georef/GeoKeyCheck.h"
 #include "georef/Georeferencing.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <cstring>
 #include <new>

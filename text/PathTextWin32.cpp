@@ -1,6 +1,6 @@
-#include "output/PathText.h"
+#include "PathText.h"
 
-#include "files/WidePath.h"
+#include "WideText.h"
 
 // The system's own conversions, which put U+FFFD for bytes that are not UTF-8 (a list file in
 // the ANSI code page, say) and for halves of UTF-16 pairs, where the standard library's

@@ -1,4 +1,4 @@
-#include "output/PathText.h"
+#include "PathText.h"
 
 std::filesystem::path PathFromUtf8(std::string_view text)
 {
