@@ -1,6 +1,6 @@
-#include "EosFieldReader.h"
+#include "FieldReaderProxy.h"
 
-#include "GranuleTransfer.h"
+#include "ReaderPipeFormat.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,7 +24,7 @@ bool Reserve(std::vector<std::int16_t>& buffer, std::size_t count)
 } // namespace
 
 // The helper kept for the granule, asked for the field, or a new one started for it.
-bool EosFieldReader::Ask(const char* path, const std::string& fieldName)
+bool FieldReaderProxy::Ask(const char* path, const std::string& fieldName)
 {
     m_path = path;
     m_granule = IdentityOf(path);
@@ -32,7 +32,7 @@ bool EosFieldReader::Ask(const char* path, const std::string& fieldName)
         m_helper = TakeIdleReader(*m_granule);
     bool asked = m_helper && m_helper->SendRequest(fieldName);
     if (!asked) {
-        m_helper = std::make_unique<HelperProcess>();
+        m_helper = std::make_unique<ReaderProcess>();
         asked = m_helper->Start({"field", path, fieldName});
     }
     m_helper->SetStopCheck(m_stopRequested);
@@ -40,11 +40,11 @@ bool EosFieldReader::Ask(const char* path, const std::string& fieldName)
     return asked;
 }
 
-FieldOpenStatus EosFieldReader::Open(const char* path, const std::string& fieldName)
+FieldOpenStatus FieldReaderProxy::Open(const char* path, const std::string& fieldName)
 {
     if (!Ask(path, fieldName))
         return FieldOpenStatus::NotAGranule;
-    HelperProcess& helper = *m_helper;
+    ReaderProcess& helper = *m_helper;
     FieldOpenStatus status = FieldOpenStatus::NotAGranule;
     if (!helper.ReadValue(status) || !ReadGrid(helper, m_grid) || !ReadField(helper, m_field) ||
         !ReadGeoreferencing(helper, m_georeferencing) || !helper.ReadValue(m_blockRows))
@@ -59,23 +59,23 @@ FieldOpenStatus EosFieldReader::Open(const char* path, const std::string& fieldN
     return status;
 }
 
-EosFieldReader::~EosFieldReader()
+FieldReaderProxy::~FieldReaderProxy()
 {
     // Kept only where it has sent all it had to and says it serves another field, and the
-    // granule is still the file it opened; ended otherwise, by HelperProcess's destructor.
+    // granule is still the file it opened; ended otherwise, by ReaderProcess's destructor.
     const bool whole = !m_failed && m_grid.height > 0 && m_nextRow == m_grid.height && m_rowsLeftInBlock == 0;
     if (!m_helper || m_helper->Stopped() || !m_granule || !(whole || m_refused))
         return;
     // The answer follows the last rows at once: no job waits on it.
     m_helper->SetStopCheck(nullptr);
-    m_helper->SetSilenceLimit(kHelperAnswerLimit);
+    m_helper->SetSilenceLimit(kReaderAnswerLimit);
     bool serves = false;
     if (!m_helper->ReadValue(serves) || !serves || !(IdentityOf(m_path.c_str()) == m_granule))
         return;
     KeepIdleReader(std::move(m_helper), *m_granule);
 }
 
-bool EosFieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
+bool FieldReaderProxy::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
     if (!m_helper || m_failed || firstRow < m_nextRow || firstRow > m_grid.height || count > m_grid.height - firstRow)
         return false;
@@ -89,7 +89,7 @@ bool EosFieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::
     return Receive(count, out);
 }
 
-bool EosFieldReader::Receive(std::uint32_t count, std::int16_t* out)
+bool FieldReaderProxy::Receive(std::uint32_t count, std::int16_t* out)
 {
     while (count > 0) {
         if (m_rowsLeftInBlock == 0) {

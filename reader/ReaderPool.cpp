@@ -9,7 +9,7 @@ namespace {
 
 struct IdleReader {
     GranuleIdentity granule;
-    std::unique_ptr<HelperProcess> reader;
+    std::unique_ptr<ReaderProcess> reader;
 };
 
 struct ThreadReaders {
@@ -57,19 +57,19 @@ ReaderReuse::~ReaderReuse()
         t_readers.idle.clear(); // each reader ended and waited for
 }
 
-std::unique_ptr<HelperProcess> TakeIdleReader(const GranuleIdentity& granule)
+std::unique_ptr<ReaderProcess> TakeIdleReader(const GranuleIdentity& granule)
 {
     std::vector<IdleReader>& idle = t_readers.idle;
     auto found =
         std::find_if(idle.begin(), idle.end(), [&](const IdleReader& kept) { return kept.granule == granule; });
     if (found == idle.end())
         return nullptr;
-    std::unique_ptr<HelperProcess> reader = std::move(found->reader);
+    std::unique_ptr<ReaderProcess> reader = std::move(found->reader);
     idle.erase(found);
     return reader;
 }
 
-void KeepIdleReader(std::unique_ptr<HelperProcess> reader, const GranuleIdentity& granule)
+void KeepIdleReader(std::unique_ptr<ReaderProcess> reader, const GranuleIdentity& granule)
 {
     if (t_readers.reuses == 0 || !reader)
         return;

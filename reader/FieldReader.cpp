@@ -1,4 +1,4 @@
-#include "LocalFieldReader.h"
+#include "FieldReader.h"
 #include "HdfEos.h"
 
 #include "DataElementKind.h"
@@ -36,7 +36,7 @@ const DataSetIndices& LocalGranule::DataSets(std::size_t grid)
     return found->second;
 }
 
-LocalFieldReader::~LocalFieldReader()
+FieldReader::~FieldReader()
 {
     if (m_openDataSet == FAIL)
         return;
@@ -44,13 +44,13 @@ LocalFieldReader::~LocalFieldReader()
     SDendaccess(m_openDataSet);
 }
 
-FieldOpenStatus LocalFieldReader::Open(const std::string& fieldName)
+FieldOpenStatus FieldReader::Open(const std::string& fieldName)
 {
     auto lock = LockHdf();
     return OpenHolding(fieldName);
 }
 
-FieldOpenStatus LocalFieldReader::OpenHolding(const std::string& fieldName)
+FieldOpenStatus FieldReader::OpenHolding(const std::string& fieldName)
 {
     if (m_openDataSet != FAIL) { // opened once before
         SDendaccess(m_openDataSet);
@@ -88,7 +88,7 @@ FieldOpenStatus LocalFieldReader::OpenHolding(const std::string& fieldName)
 // The metadata is only a description: the data set that holds the samples must have the
 // same shape and type before a single row of it is trusted. It stays open for the reads,
 // which go on from where the last one ended in a compressed data set.
-FieldOpenStatus LocalFieldReader::CheckDataSet()
+FieldOpenStatus FieldReader::CheckDataSet()
 {
     if (m_dataSet == FAIL)
         return FieldOpenStatus::ReadFailed; // merged fields, or a field without data
@@ -119,7 +119,7 @@ FieldOpenStatus LocalFieldReader::CheckDataSet()
     return FieldOpenStatus::Ok;
 }
 
-bool LocalFieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
+bool FieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
     if (m_openDataSet == FAIL || firstRow > m_grid.height || count > m_grid.height - firstRow)
         return false;

@@ -1,12 +1,12 @@
-// pardovex-hdf-reader: the helper process that reads granules for the conversion job
-// (HelperProcess.h), writing to its standard output, which is the job's pipe.
+// pardovex-hdf-reader: the reader process that reads granules for the conversion job
+// (ReaderProcess.h), writing to its standard output, which is the job's pipe.
 //
 //   pardovex-hdf-reader PARENT field GRANULE FIELD     the field's description, then its rows
 //   pardovex-hdf-reader PARENT list GRANULE            the granule's grids and fields
 //
 // and after either, the other fields of the granule the job asks for on its standard input
-// (HelperWork.h). PARENT is the job's process: the reader ends with it (ReaderConfinement.h).
-#include "HelperWork.h"
+// (ReaderService.h). PARENT is the job's process: the reader ends with it (ReaderConfinement.h).
+#include "ReaderService.h"
 #include "ReaderConfinement.h"
 
 #include <cstdio>
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     const char* granule = argv[3];
     if (!ConfineBeforeOpening(granule))
         return 3;
-    HelperPipe pipe(STDOUT_FILENO);
+    ReaderPipe pipe(STDOUT_FILENO);
     const bool field = argc == 5 && std::strcmp(argv[2], "field") == 0;
     if (!field && !(argc == 4 && std::strcmp(argv[2], "list") == 0))
         return 2;

@@ -1,4 +1,4 @@
-// A helper process, pardovex-hdf-reader beside the program, that runs HDF4 and HDF-EOS for
+// A reader process, pardovex-hdf-reader beside the program, that runs HDF4 and HDF-EOS for
 // the job and hands it the results through a pipe. Neither library was written for files it
 // did not make: a crafted or damaged granule can overrun their buffers or follow a null
 // pointer deep inside them. In a process of its own, such a file ends that process, which
@@ -18,9 +18,9 @@
 #include <vector>
 
 // What the child writes its results to.
-class HelperPipe {
+class ReaderPipe {
 public:
-    explicit HelperPipe(int descriptor) : m_descriptor(descriptor) {}
+    explicit ReaderPipe(int descriptor) : m_descriptor(descriptor) {}
     bool Write(const void* bytes, std::size_t count);
     template <typename T> bool WriteValue(const T& value) { return Write(&value, sizeof value); }
     bool WriteString(const std::string& text);
@@ -31,24 +31,24 @@ private:
 
 // A helper that sends nothing for this long is taken for stuck (a library waiting on
 // something the granule named, or looping): the read fails as if it had ended.
-inline constexpr std::chrono::milliseconds kHelperSilenceLimit{60'000};
+inline constexpr std::chrono::milliseconds kReaderSilenceLimit{60'000};
 // What a helper that has sent all it was asked for says next comes at once: one that has not
 // said it within this is ended rather than kept.
-inline constexpr std::chrono::milliseconds kHelperAnswerLimit{5'000};
+inline constexpr std::chrono::milliseconds kReaderAnswerLimit{5'000};
 
-class HelperProcess {
+class ReaderProcess {
 public:
-    HelperProcess() = default;
-    ~HelperProcess(); // ends the child if it still runs, and waits for it
-    HelperProcess(const HelperProcess&) = delete;
-    HelperProcess& operator=(const HelperProcess&) = delete;
+    ReaderProcess() = default;
+    ~ReaderProcess(); // ends the child if it still runs, and waits for it
+    ReaderProcess(const ReaderProcess&) = delete;
+    ReaderProcess& operator=(const ReaderProcess&) = delete;
 
     // Starts the helper with arguments, in a process group of its own; it ends when the
     // thread that started it does. Its standard input is a pipe for the job's requests. False
     // when it cannot be started.
     bool Start(const std::vector<std::string>& arguments);
 
-    // Writes a request to the helper's standard input, as HelperPipe::WriteString writes a
+    // Writes a request to the helper's standard input, as ReaderPipe::WriteString writes a
     // string; false when the helper is gone.
     bool SendRequest(const std::string& text);
 
@@ -78,6 +78,6 @@ private:
     int m_descriptor = -1;
     int m_requests = -1;
     std::function<bool()> m_stopRequested;
-    std::chrono::milliseconds m_silenceLimit = kHelperSilenceLimit;
+    std::chrono::milliseconds m_silenceLimit = kReaderSilenceLimit;
     bool m_stopped = false;
 };

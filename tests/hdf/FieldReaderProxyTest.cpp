@@ -1,6 +1,6 @@
 // The granule's listing and the field reader: which fields convert, what is refused and why,
 // and the samples exactly as written, whatever the storage.
-#include "EosFieldReader.h"
+#include "FieldReaderProxy.h"
 #include "EosGranule.h"
 #include "ReaderPool.h"
 #include "TestFiles.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-std::vector<double> ReadAll(EosFieldReader& reader)
+std::vector<double> ReadAll(FieldReaderProxy& reader)
 {
     std::vector<std::int16_t> samples(std::size_t{reader.Width()} * reader.Height());
     // In blocks of the reader's choice, as the job reads.
@@ -104,7 +104,7 @@ TEST_P(FieldAttributes, AreTakenByTheirOwnTypeAndCount)
     field.attributes = test.attributes;
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", WithField(field)));
 
-    // Through the helper process, as the job lists it.
+    // Through the reader process, as the job lists it.
     EosGranule listed;
     ASSERT_EQ(ListGranule((folder / "g.hdf").c_str(), listed), GranuleStatus::Ok);
     ASSERT_EQ(listed.grids.size(), 1u);
@@ -212,7 +212,7 @@ TEST_P(FieldSamples, AreTheOnesWritten)
                                                                                         : (i * 7919) % 65536 - 32768.0);
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
 
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), test.field.name), FieldOpenStatus::Ok);
     EXPECT_EQ(reader.Width(), test.width);
     EXPECT_EQ(reader.Height(), test.height);
@@ -284,7 +284,7 @@ TEST_P(Refusals, EndInTheirStatusBeforeAnyRead)
     const RefusalCase& test = GetParam();
     TempFolder folder;
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", test.granule));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     EXPECT_EQ(reader.Open((folder / "g.hdf").c_str(), test.field), test.status);
 }
 
@@ -359,7 +359,7 @@ TEST_P(ExternalData, IsRefusedBeforeTheFileItNamesIsOpened)
     ASSERT_EQ(listed.grids.size(), 1u);
     ASSERT_EQ(listed.grids[0].fields.size(), 1u);
     EXPECT_EQ(listed.grids[0].fields[0].name, "Sur Refl");
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     EXPECT_EQ(reader.Open((folder / "g.hdf").c_str(), "Sur Refl"), FieldOpenStatus::ReadFailed);
 }
 
@@ -371,19 +371,19 @@ INSTANTIATE_TEST_SUITE_P(Granules, ExternalData,
                                                                                       : "missing_file");
                          });
 
-TEST(EosFieldReader, TakesTheGridNameWhereTwoGridsShareAField)
+TEST(FieldReaderProxy, TakesTheGridNameWhereTwoGridsShareAField)
 {
     TempFolder folder;
     TestGranule granule = TwoGridsSharingAName();
     granule.grids[1].fields[0].samples.assign(200, 7);
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "Outra grade:NDVI"), FieldOpenStatus::Ok);
     EXPECT_EQ(reader.Grid().name, "Outra grade");
     EXPECT_EQ(ReadAll(reader), std::vector<double>(200, 7));
 }
 
-TEST(EosFieldReader, TakesEachGridsOwnFillValueWhereTwoGridsShareAField)
+TEST(FieldReaderProxy, TakesEachGridsOwnFillValueWhereTwoGridsShareAField)
 {
     TempFolder folder;
     TestGranule granule = TwoGridsSharingAName();
@@ -395,40 +395,40 @@ TEST(EosFieldReader, TakesEachGridsOwnFillValueWhereTwoGridsShareAField)
     ASSERT_EQ(listed.grids.size(), 2u);
     EXPECT_EQ(listed.grids[0].fields[0].fillValue, -3000);
     EXPECT_EQ(listed.grids[1].fields[0].fillValue, -1);
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "Outra grade:NDVI"), FieldOpenStatus::Ok);
     EXPECT_EQ(reader.Field().fillValue, -1);
 }
 
-TEST(EosFieldReader, WithoutANameTakesTheFirstConvertibleField)
+TEST(FieldReaderProxy, WithoutANameTakesTheFirstConvertibleField)
 {
     TempFolder folder;
     TestGranule granule;
     granule.grids[0].fields = {Field(HdfType::UInt8, true), Field(HdfType::UInt16, true)};
     granule.grids[0].fields[0].name = "QA bytes";
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), ""), FieldOpenStatus::Ok);
     EXPECT_EQ(reader.Field().name, "Sur Refl");
 }
 
-TEST(EosFieldReader, RefusesFilesThatAreNoGranules)
+TEST(FieldReaderProxy, RefusesFilesThatAreNoGranules)
 {
     TempFolder folder;
     ASSERT_TRUE(WriteFileBytes(folder / "texto.hdf", "not an HDF file at all"));
-    EosFieldReader text;
+    FieldReaderProxy text;
     EXPECT_EQ(text.Open((folder / "texto.hdf").c_str(), ""), FieldOpenStatus::NotAGranule);
-    EosFieldReader missing;
+    FieldReaderProxy missing;
     EXPECT_EQ(missing.Open((folder / "nada.hdf").c_str(), ""), FieldOpenStatus::NotAGranule);
-    EosFieldReader folderItself;
+    FieldReaderProxy folderItself;
     EXPECT_EQ(folderItself.Open(folder.Path().c_str(), ""), FieldOpenStatus::NotAGranule);
 }
 
-TEST(EosFieldReader, ReadsAreInOrderAndInsideTheGrid)
+TEST(FieldReaderProxy, ReadsAreInOrderAndInsideTheGrid)
 {
     TempFolder folder;
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", TestGranule{}));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "NDVI"), FieldOpenStatus::Ok);
     std::vector<std::int16_t> rows(20 * 11);
     EXPECT_FALSE(reader.ReadRows(0, 11, rows.data()));
@@ -440,14 +440,14 @@ TEST(EosFieldReader, ReadsAreInOrderAndInsideTheGrid)
     EXPECT_FALSE(reader.ReadRows(10, 1, rows.data()));
 }
 
-// Files the fuzzer found that make HDF4 itself crash: its helper process ends, and the job is
+// Files the fuzzer found that make HDF4 itself crash: its reader process ends, and the job is
 // told the file cannot be read.
 class LibraryCrashes : public testing::TestWithParam<const char*> {};
 
 TEST_P(LibraryCrashes, EndAsAFileThatIsNoGranule)
 {
     const std::string path = std::string(PARDOVEX_CRASHES_DIR) + "/" + GetParam();
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     EXPECT_EQ(reader.Open(path.c_str(), ""), FieldOpenStatus::NotAGranule);
     EosGranule granule;
     EXPECT_EQ(ListGranule(path.c_str(), granule), GranuleStatus::NotAGranule);
@@ -481,7 +481,7 @@ TEST_P(SilentHelper, EndsTheReadAndTheHelper)
     pid_t helper = -1;
     ReaderReuse reuse;
     {
-        EosFieldReader reader;
+        FieldReaderProxy reader;
         reader.SetStopCheck([&stop] { return stop; });
         // Left at its own length when a stop is asked for: the stop alone ends the wait.
         if (!GetParam().stopAsked)
@@ -526,7 +526,7 @@ struct FieldReading {
     bool operator==(const FieldReading&) const = default;
 };
 
-FieldReading ReadField(EosFieldReader& reader, const std::string& path, const std::string& selector)
+FieldReading ReadField(FieldReaderProxy& reader, const std::string& path, const std::string& selector)
 {
     FieldReading reading;
     reading.status = reader.Open(path.c_str(), selector);
@@ -579,7 +579,7 @@ TEST_P(KeptReader, ReadsEachFieldAsAReaderOfItsOwn)
     ASSERT_TRUE(WriteTestGranule(path, GranuleOfSeveralFields()));
     std::vector<FieldReading> alone;
     for (const std::string& selector : GetParam().selectors) {
-        EosFieldReader reader;
+        FieldReaderProxy reader;
         alone.push_back(ReadField(reader, path, selector));
     }
     pid_t helper = -1;
@@ -591,7 +591,7 @@ TEST_P(KeptReader, ReadsEachFieldAsAReaderOfItsOwn)
             EXPECT_EQ(IdleReaders(), 1u);
         }
         for (std::size_t i = 0; i < alone.size(); ++i) {
-            EosFieldReader reader;
+            FieldReaderProxy reader;
             EXPECT_EQ(ReadField(reader, path, GetParam().selectors[i]), alone[i]) << GetParam().selectors[i];
             EXPECT_EQ(IdleReaders(), 0u); // taken
             if (helper == -1)
@@ -636,7 +636,7 @@ TEST_P(ReplacedGranule, IsReadAnew)
     ReaderReuse reuse;
     pid_t helper = -1;
     {
-        EosFieldReader first;
+        FieldReaderProxy first;
         ASSERT_EQ(ReadField(first, path, "250m 16 days NDVI").status, FieldOpenStatus::Ok);
         helper = first.HelperId();
     }
@@ -645,7 +645,7 @@ TEST_P(ReplacedGranule, IsReadAnew)
         ASSERT_TRUE(WriteFileBytes(path, ReadFileBytes(replacement)));
     else
         std::filesystem::rename(replacement, path);
-    EosFieldReader second;
+    FieldReaderProxy second;
     const FieldReading read = ReadField(second, path, "250m 16 days NDVI");
     ASSERT_EQ(read.status, FieldOpenStatus::Ok);
     EXPECT_EQ(read.samples, std::vector<double>(30 * 20, 77));

@@ -1,7 +1,7 @@
-// The granule's listing, made by a helper process (HelperProcess.h).
+// The granule's listing, made by a reader process (ReaderProcess.h).
 #include "EosGranule.h"
-#include "GranuleTransfer.h"
-#include "HelperProcess.h"
+#include "ReaderPipeFormat.h"
+#include "ReaderProcess.h"
 #include "ReaderPool.h"
 
 #include <memory>
@@ -12,14 +12,14 @@ GranuleStatus ListGranule(const char* path, EosGranule& granule)
 {
     granule.grids.clear();
     const std::optional<GranuleIdentity> identity = IdentityOf(path);
-    auto helper = std::make_unique<HelperProcess>();
+    auto helper = std::make_unique<ReaderProcess>();
     GranuleStatus status = GranuleStatus::NotAGranule;
     if (!helper->Start({"list", path}) || !ReadGranule(*helper, status, granule)) {
         granule.grids.clear();
         return GranuleStatus::NotAGranule;
     }
     bool serves = false;
-    helper->SetSilenceLimit(kHelperAnswerLimit);
+    helper->SetSilenceLimit(kReaderAnswerLimit);
     if (status == GranuleStatus::Ok && identity && helper->ReadValue(serves) && serves && IdentityOf(path) == identity)
         KeepIdleReader(std::move(helper), *identity);
     return status;

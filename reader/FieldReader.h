@@ -1,6 +1,6 @@
 // One 16-bit field of an HDF-EOS grid read in this process, a block of rows at a time on one
-// thread, from a granule opened once for all the fields read of it: what the helper process
-// of EosFieldReader runs.
+// thread, from a granule opened once for all the fields read of it: what the reader process
+// of FieldReaderProxy runs.
 #pragma once
 
 #include "EosFile.h"
@@ -52,13 +52,13 @@ private:
     std::unordered_map<std::size_t, DataSetIndices> m_dataSets;
 };
 
-class LocalFieldReader {
+class FieldReader {
 public:
     // granule, open, outlives the reader.
-    explicit LocalFieldReader(LocalGranule& granule) : m_granule(granule) {}
-    ~LocalFieldReader(); // takes the lock itself
-    LocalFieldReader(const LocalFieldReader&) = delete;
-    LocalFieldReader& operator=(const LocalFieldReader&) = delete;
+    explicit FieldReader(LocalGranule& granule) : m_granule(granule) {}
+    ~FieldReader(); // takes the lock itself
+    FieldReader(const FieldReader&) = delete;
+    FieldReader& operator=(const FieldReader&) = delete;
 
     // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
     // empty for the granule's first convertible field.

@@ -1,17 +1,17 @@
-#include "GranuleTransfer.h"
+#include "ReaderPipeFormat.h"
 
 namespace {
 
 // Far more than any granule holds: more is a helper gone wrong.
 constexpr std::uint32_t kMostItems = 1 << 16;
 
-template <typename T> bool WriteOptional(HelperPipe& pipe, const std::optional<T>& value)
+template <typename T> bool WriteOptional(ReaderPipe& pipe, const std::optional<T>& value)
 {
     bool present = value.has_value();
     return pipe.WriteValue(present) && (!present || pipe.WriteValue(*value));
 }
 
-template <typename T> bool ReadOptional(HelperProcess& helper, std::optional<T>& value)
+template <typename T> bool ReadOptional(ReaderProcess& helper, std::optional<T>& value)
 {
     bool present = false;
     if (!helper.ReadValue(present))
@@ -26,7 +26,7 @@ template <typename T> bool ReadOptional(HelperProcess& helper, std::optional<T>&
     return true;
 }
 
-bool WriteIgnored(HelperPipe& pipe, const std::vector<IgnoredAttribute>& ignored)
+bool WriteIgnored(ReaderPipe& pipe, const std::vector<IgnoredAttribute>& ignored)
 {
     bool ok = pipe.WriteValue(static_cast<std::uint32_t>(ignored.size()));
     for (const IgnoredAttribute& attribute : ignored)
@@ -34,7 +34,7 @@ bool WriteIgnored(HelperPipe& pipe, const std::vector<IgnoredAttribute>& ignored
     return ok;
 }
 
-bool ReadIgnored(HelperProcess& helper, std::vector<IgnoredAttribute>& ignored)
+bool ReadIgnored(ReaderProcess& helper, std::vector<IgnoredAttribute>& ignored)
 {
     std::uint32_t count = 0;
     if (!helper.ReadValue(count) || count > kMostItems)
@@ -49,7 +49,7 @@ bool ReadIgnored(HelperProcess& helper, std::vector<IgnoredAttribute>& ignored)
 
 } // namespace
 
-bool WriteField(HelperPipe& pipe, const EosField& field)
+bool WriteField(ReaderPipe& pipe, const EosField& field)
 {
     return pipe.WriteString(field.name) && pipe.WriteValue(field.numberType) && pipe.WriteValue(field.rank) &&
            pipe.WriteValue(field.width) && pipe.WriteValue(field.height) && WriteOptional(pipe, field.fillValue) &&
@@ -57,7 +57,7 @@ bool WriteField(HelperPipe& pipe, const EosField& field)
            pipe.WriteValue(field.convertible);
 }
 
-bool ReadField(HelperProcess& helper, EosField& field)
+bool ReadField(ReaderProcess& helper, EosField& field)
 {
     return helper.ReadString(field.name) && helper.ReadValue(field.numberType) && helper.ReadValue(field.rank) &&
            helper.ReadValue(field.width) && helper.ReadValue(field.height) && ReadOptional(helper, field.fillValue) &&
@@ -65,7 +65,7 @@ bool ReadField(HelperProcess& helper, EosField& field)
            helper.ReadValue(field.convertible);
 }
 
-bool WriteGrid(HelperPipe& pipe, const EosGrid& grid)
+bool WriteGrid(ReaderPipe& pipe, const EosGrid& grid)
 {
     bool ok = pipe.WriteString(grid.name) && pipe.WriteValue(grid.width) && pipe.WriteValue(grid.height) &&
               pipe.WriteValue(grid.upperLeft) && pipe.WriteValue(grid.lowerRight) && pipe.WriteValue(grid.projection) &&
@@ -78,7 +78,7 @@ bool WriteGrid(HelperPipe& pipe, const EosGrid& grid)
     return ok;
 }
 
-bool ReadGrid(HelperProcess& helper, EosGrid& grid)
+bool ReadGrid(ReaderProcess& helper, EosGrid& grid)
 {
     std::uint32_t fields = 0;
     if (!(helper.ReadString(grid.name) && helper.ReadValue(grid.width) && helper.ReadValue(grid.height) &&
@@ -95,7 +95,7 @@ bool ReadGrid(HelperProcess& helper, EosGrid& grid)
 }
 
 // Member by member: the record's padding would send bytes never written.
-bool WriteGeoreferencing(HelperPipe& pipe, const GridGeoreferencing& georeferencing)
+bool WriteGeoreferencing(ReaderPipe& pipe, const GridGeoreferencing& georeferencing)
 {
     const GridGeoreferencing& g = georeferencing;
     return pipe.WriteValue(g.geographic) && pipe.WriteValue(g.tiepoint) && pipe.WriteValue(g.pixelScale) &&
@@ -103,7 +103,7 @@ bool WriteGeoreferencing(HelperPipe& pipe, const GridGeoreferencing& georeferenc
            pipe.WriteValue(g.falseNorthing) && pipe.WriteValue(g.ellipsoid);
 }
 
-bool ReadGeoreferencing(HelperProcess& helper, GridGeoreferencing& georeferencing)
+bool ReadGeoreferencing(ReaderProcess& helper, GridGeoreferencing& georeferencing)
 {
     GridGeoreferencing& g = georeferencing;
     return helper.ReadValue(g.geographic) && helper.ReadValue(g.tiepoint) && helper.ReadValue(g.pixelScale) &&
@@ -111,7 +111,7 @@ bool ReadGeoreferencing(HelperProcess& helper, GridGeoreferencing& georeferencin
            helper.ReadValue(g.falseNorthing) && helper.ReadValue(g.ellipsoid);
 }
 
-bool WriteGranule(HelperPipe& pipe, GranuleStatus status, const EosGranule& granule)
+bool WriteGranule(ReaderPipe& pipe, GranuleStatus status, const EosGranule& granule)
 {
     bool ok = pipe.WriteValue(status) && pipe.WriteValue(static_cast<std::uint32_t>(granule.grids.size()));
     for (const EosGrid& grid : granule.grids)
@@ -119,7 +119,7 @@ bool WriteGranule(HelperPipe& pipe, GranuleStatus status, const EosGranule& gran
     return ok;
 }
 
-bool ReadGranule(HelperProcess& helper, GranuleStatus& status, EosGranule& granule)
+bool ReadGranule(ReaderProcess& helper, GranuleStatus& status, EosGranule& granule)
 {
     std::uint32_t grids = 0;
     if (!helper.ReadValue(status) || !helper.ReadValue(grids) || grids > kMostItems)

@@ -1,4 +1,4 @@
-#include "HelperProcess.h"
+#include "ReaderProcess.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,7 +42,7 @@ std::string HelperPath()
 
 } // namespace
 
-bool HelperPipe::Write(const void* bytes, std::size_t count)
+bool ReaderPipe::Write(const void* bytes, std::size_t count)
 {
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
@@ -57,13 +57,13 @@ bool HelperPipe::Write(const void* bytes, std::size_t count)
     return true;
 }
 
-bool HelperPipe::WriteString(const std::string& text)
+bool ReaderPipe::WriteString(const std::string& text)
 {
     std::uint32_t length = static_cast<std::uint32_t>(text.size());
     return WriteValue(length) && Write(text.data(), text.size());
 }
 
-bool HelperProcess::Start(const std::vector<std::string>& arguments)
+bool ReaderProcess::Start(const std::vector<std::string>& arguments)
 {
     static const std::string helper = HelperPath();
     if (helper.empty())
@@ -119,7 +119,7 @@ bool HelperProcess::Start(const std::vector<std::string>& arguments)
     return true;
 }
 
-bool HelperProcess::SendRequest(const std::string& text)
+bool ReaderProcess::SendRequest(const std::string& text)
 {
     if (m_requests < 0 || text.size() > kLongestString)
         return false;
@@ -155,7 +155,7 @@ bool HelperProcess::SendRequest(const std::string& text)
     return written;
 }
 
-bool HelperProcess::Read(void* bytes, std::size_t count)
+bool ReaderProcess::Read(void* bytes, std::size_t count)
 {
     if (m_descriptor < 0)
         return false;
@@ -176,7 +176,7 @@ bool HelperProcess::Read(void* bytes, std::size_t count)
 
 // Until the pipe has bytes or an end to read, the helper has been silent too long, or a
 // stop is asked for.
-bool HelperProcess::WaitForBytes()
+bool ReaderProcess::WaitForBytes()
 {
     pollfd pipe{m_descriptor, POLLIN, 0};
     if (poll(&pipe, 1, 0) > 0)
@@ -201,7 +201,7 @@ bool HelperProcess::WaitForBytes()
     }
 }
 
-bool HelperProcess::ReadString(std::string& text)
+bool ReaderProcess::ReadString(std::string& text)
 {
     std::uint32_t length = 0;
     if (!ReadValue(length) || length > kLongestString)
@@ -210,7 +210,7 @@ bool HelperProcess::ReadString(std::string& text)
     return Read(text.data(), length);
 }
 
-HelperProcess::~HelperProcess()
+ReaderProcess::~ReaderProcess()
 {
     if (m_descriptor >= 0)
         close(m_descriptor);

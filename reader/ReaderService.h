@@ -1,7 +1,7 @@
-// What the helper process (pardovex-hdf-reader) does for the job, writing to its pipe.
+// What the reader process (pardovex-hdf-reader) does for the job, writing to its pipe.
 #pragma once
 
-#include "HelperProcess.h"
+#include "ReaderProcess.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@ using AfterOpening = std::function<bool()>;
 // block), then its rows block after block, each block preceded by whether it could be read
 // and its number of rows. A listing is its status and its grids with their fields. After
 // either comes whether the helper serves another field of the granule: when it does, it
-// waits for a request (a selector, as HelperPipe::WriteString writes it), and ends at the
+// waits for a request (a selector, as ReaderPipe::WriteString writes it), and ends at the
 // end of the requests or on anything else.
-void ServeGranule(HelperPipe& pipe, int requests, const std::string& path, bool list, const std::string& firstField,
+void ServeGranule(ReaderPipe& pipe, int requests, const std::string& path, bool list, const std::string& firstField,
                   const AfterOpening& afterOpening);

@@ -58,8 +58,8 @@ struct EosGranule {
 // True when the file begins with HDF4's signature: the job then reads it as a granule.
 bool HasHdfSignature(const char* path);
 
-// Lists the granule's grids and fields. HDF4 and HDF-EOS read the file in a helper process
-// (HelperProcess.h): a damaged file that makes them crash ends in NotAGranule.
+// Lists the granule's grids and fields. HDF4 and HDF-EOS read the file in a reader process
+// (ReaderProcess.h): a damaged file that makes them crash ends in NotAGranule.
 GranuleStatus ListGranule(const char* path, EosGranule& granule);
 
 // The same in this process, which the helper runs.

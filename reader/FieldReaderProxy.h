@@ -1,13 +1,13 @@
 // One 16-bit field of an HDF-EOS grid, read in order a block of rows at a time by a helper
-// process (HelperProcess.h) that streams the rows to this one. Where a ReaderReuse lives on
+// process (ReaderProcess.h) that streams the rows to this one. Where a ReaderReuse lives on
 // the thread (ReaderPool.h), the helper of a field read whole or refused is kept, and the
 // next field of the same granule asked of it.
 #pragma once
 
 #include "EosGranule.h"
 #include "GridGeoreferencing.h"
-#include "HelperProcess.h"
-#include "LocalFieldReader.h"
+#include "ReaderProcess.h"
+#include "FieldReader.h"
 #include "ReaderPool.h"
 
 #include <chrono>
@@ -17,12 +17,12 @@
 #include <optional>
 #include <string>
 
-class EosFieldReader {
+class FieldReaderProxy {
 public:
-    EosFieldReader() = default;
-    ~EosFieldReader(); // keeps the helper, or ends it
-    EosFieldReader(const EosFieldReader&) = delete;
-    EosFieldReader& operator=(const EosFieldReader&) = delete;
+    FieldReaderProxy() = default;
+    ~FieldReaderProxy(); // keeps the helper, or ends it
+    FieldReaderProxy(const FieldReaderProxy&) = delete;
+    FieldReaderProxy& operator=(const FieldReaderProxy&) = delete;
 
     // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
     // empty for the granule's first convertible field. A helper that ends before it has
@@ -55,9 +55,9 @@ private:
     bool Receive(std::uint32_t count, std::int16_t* out);
     bool Ask(const char* path, const std::string& fieldName);
 
-    std::unique_ptr<HelperProcess> m_helper;
+    std::unique_ptr<ReaderProcess> m_helper;
     std::function<bool()> m_stopRequested;
-    std::chrono::milliseconds m_silenceLimit = kHelperSilenceLimit;
+    std::chrono::milliseconds m_silenceLimit = kReaderSilenceLimit;
     std::string m_path;
     std::optional<GranuleIdentity> m_granule; // as the helper was asked for the field
     bool m_refused = false;                   // the helper answered with a refusal, and goes on

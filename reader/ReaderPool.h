@@ -1,11 +1,11 @@
-// Granule readers (HelperProcess.h) kept between the fields of one granule. Opening a granule
+// Granule readers (ReaderProcess.h) kept between the fields of one granule. Opening a granule
 // is most of what a reader costs on a small field: HDF4 reads every data set's header when it
 // opens the file. A reader that has sent a whole field stays, confined as it is, for the next
 // field of the same file, while a ReaderReuse lives on the thread that started it (a reader
 // ends with the thread that started it, so no other thread takes it).
 #pragma once
 
-#include "HelperProcess.h"
+#include "ReaderProcess.h"
 
 #include <cstddef>
 #include <ctime>
@@ -38,9 +38,9 @@ public:
 inline constexpr std::size_t kIdleReadersPerThread = 2;
 
 // A reader of this thread kept for that file, or null.
-std::unique_ptr<HelperProcess> TakeIdleReader(const GranuleIdentity& granule);
+std::unique_ptr<ReaderProcess> TakeIdleReader(const GranuleIdentity& granule);
 // Keeps a reader that waits for a request, at a clean end of what it sent, for the granule
 // it read; ends it when no ReaderReuse lives on this thread.
-void KeepIdleReader(std::unique_ptr<HelperProcess> reader, const GranuleIdentity& granule);
+void KeepIdleReader(std::unique_ptr<ReaderProcess> reader, const GranuleIdentity& granule);
 // This thread's kept readers, for tests.
 std::size_t IdleReaders();

@@ -1,9 +1,9 @@
-#include "HelperWork.h"
+#include "ReaderService.h"
 
 #include "EosFile.h"
-#include "GranuleTransfer.h"
+#include "ReaderPipeFormat.h"
 #include "HdfLock.h"
-#include "LocalFieldReader.h"
+#include "FieldReader.h"
 #include "ReaderConfinement.h"
 
 #include <algorithm>
@@ -22,12 +22,12 @@ constexpr std::uint64_t kLargestBlockBytes = std::uint64_t{16} << 20;
 constexpr std::uint32_t kLongestRequest = 1 << 16;
 
 // True when the whole field was sent, or its refusal: the job reads on from there.
-bool SendField(HelperPipe& pipe, LocalGranule* granule, const std::string& fieldName)
+bool SendField(ReaderPipe& pipe, LocalGranule* granule, const std::string& fieldName)
 {
-    std::unique_ptr<LocalFieldReader> reader;
+    std::unique_ptr<FieldReader> reader;
     FieldOpenStatus status = FieldOpenStatus::NotAGranule;
     if (granule) {
-        reader = std::make_unique<LocalFieldReader>(*granule);
+        reader = std::make_unique<FieldReader>(*granule);
         status = reader->Open(fieldName);
     }
     const EosGrid noGrid;
@@ -88,7 +88,7 @@ bool HasTimeForAnother()
 
 } // namespace
 
-void ServeGranule(HelperPipe& pipe, int requests, const std::string& path, bool list, const std::string& firstField,
+void ServeGranule(ReaderPipe& pipe, int requests, const std::string& path, bool list, const std::string& firstField,
                   const AfterOpening& afterOpening)
 {
     LocalGranule granule;
