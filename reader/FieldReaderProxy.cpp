@@ -1,27 +1,12 @@
 #include "FieldReaderProxy.h"
 
 #include "ReaderPipeFormat.h"
+#include "Reserve.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace {
-
-bool Reserve(std::vector<std::int16_t>& buffer, std::size_t count)
-{
-    if (buffer.size() >= count)
-        return true;
-    try {
-        buffer.resize(count);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // The helper kept for the granule, asked for the field, or a new one started for it.
 bool FieldReaderProxy::Ask(const char* path, const std::string& fieldName)
