@@ -2,7 +2,7 @@
 
 #include "Expression.h"
 #include "IconFile.h"
-#include "Resources.h"
+#include "ResourceFormat.h"
 #include "Symbols.h"
 #include "WindowStyles.h"
 
@@ -76,7 +76,7 @@ bool CanonicalWindowClass(const std::string& name, std::string& canonical)
 struct ControlKind {
     const char* keyword;
     const char* windowClass;
-    DWORD defaultStyle;
+    std::uint32_t defaultStyle;
     bool hasText;
 };
 
