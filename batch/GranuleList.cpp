@@ -1,8 +1,8 @@
 #include "GranuleList.h"
 
 #include "Granule.h"
-#include "TerminalText.h"
 #include "PathText.h"
+#include "TerminalText.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "EosGranule.h"
-#include "GridGeoreferencing.h"
-#include "ReaderProcess.h"
 #include "FieldReader.h"
+#include "GridGeoreferencing.h"
 #include "ReaderPool.h"
+#include "ReaderProcess.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The granule's listing, made by a reader process (ReaderProcess.h).
 #include "EosGranule.h"
 #include "ReaderPipeFormat.h"
-#include "ReaderProcess.h"
 #include "ReaderPool.h"
+#include "ReaderProcess.h"
 
 #include <memory>
 

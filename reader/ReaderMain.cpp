@@ -6,8 +6,8 @@
 //
 // and after either, the other fields of the granule the job asks for on its standard input
 // (ReaderService.h). PARENT is the job's process: the reader ends with it (ReaderConfinement.h).
-#include "ReaderService.h"
 #include "ReaderConfinement.h"
+#include "ReaderService.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "ReaderService.h"
 
 #include "EosFile.h"
-#include "ReaderPipeFormat.h"
-#include "HdfLock.h"
 #include "FieldReader.h"
+#include "HdfLock.h"
 #include "ReaderConfinement.h"
+#include "ReaderPipeFormat.h"
 
 #include <algorithm>
 #include <cerrno>

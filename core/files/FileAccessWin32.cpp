@@ -1,7 +1,7 @@
 #include "files/FileAccess.h"
 
-#include "files/SystemError.h"
 #include "WideText.h"
+#include "files/SystemError.h"
 
 #include <windows.h>
 

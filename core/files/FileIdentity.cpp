@@ -1,7 +1,7 @@
 #include "files/FileIdentity.h"
 
-#include "mapping/SampleMapping.h"
 #include "PathText.h"
+#include "mapping/SampleMapping.h"
 
 namespace fs = std::filesystem;
 

@@ -22,8 +22,7 @@ mode_t CurrentUmask()
 } // namespace
 
 PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& outputPath,
-                                                 const std::filesystem::path& inputPath,
-                                                 std::filesystem::path& target)
+                                                 const std::filesystem::path& inputPath, std::filesystem::path& target)
 {
     std::optional<std::filesystem::path> resolved = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
     if (!resolved) {

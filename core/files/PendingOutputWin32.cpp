@@ -1,9 +1,9 @@
 #include "files/PendingOutput.h"
 
+#include "PathText.h"
+#include "WideText.h"
 #include "files/FileIdentity.h"
 #include "files/SystemError.h"
-#include "WideText.h"
-#include "PathText.h"
 
 #include <windows.h>
 
@@ -13,8 +13,7 @@
 #include <string>
 
 PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& outputPath,
-                                                 const std::filesystem::path& inputPath,
-                                                 std::filesystem::path& target)
+                                                 const std::filesystem::path& inputPath, std::filesystem::path& target)
 {
     std::optional<std::filesystem::path> resolved = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
     if (!resolved) {

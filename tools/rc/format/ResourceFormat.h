@@ -18,7 +18,7 @@ struct ControlTemplate {
     const char* text;        // the caption; for an icon control, the icon's name or number
     int iconId;              // for an icon control, the icon resource it shows; else 0
     short x, y, cx, cy;      // dialog units
-    std::uint32_t style;             // WS_CHILD and WS_VISIBLE included, as the compiler adds them
+    std::uint32_t style;     // WS_CHILD and WS_VISIBLE included, as the compiler adds them
 };
 
 struct DialogTemplate {
