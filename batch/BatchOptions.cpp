@@ -2,7 +2,7 @@
 
 #include "Granule.h"
 #include "InputList.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <cstdlib>
 #include <getopt.h>

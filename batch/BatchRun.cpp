@@ -4,8 +4,8 @@
 #include "Conversion.h"
 #include "Granule.h"
 #include "TerminalText.h"
-#include "output/FileIdentity.h"
-#include "output/SignalCleanup.h"
+#include "files/FileIdentity.h"
+#include "files/SignalCleanup.h"
 
 #include <tiffio.h>
 

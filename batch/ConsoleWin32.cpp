@@ -1,26 +1,13 @@
 #include "Console.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-std::string Utf8FromWide(const wchar_t* text)
-{
-    int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-    narrow.pop_back();
-    return narrow;
-}
-
-} // namespace
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv)
 {

@@ -1,8 +1,8 @@
 #include "GranuleList.h"
 
 #include "Granule.h"
+#include "PathText.h"
 #include "TerminalText.h"
-#include "output/PathText.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "ListStream.h"
 
-#include "output/WidePath.h"
+#include "WideText.h"
 
 #include <windows.h>
 

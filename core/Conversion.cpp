@@ -2,13 +2,13 @@
 
 #include "Messages.h"
 #include "TiffHandle.h"
+#include "files/FileIdentity.h"
+#include "files/PendingOutput.h"
 #include "georef/Georeferencing.h"
 #include "input/InputRaster.h"
 #include "input/OpenInputRaster.h"
 #include "mapping/RowMapper.h"
-#include "output/FileIdentity.h"
 #include "output/OutputFile.h"
-#include "output/PendingOutput.h"
 #include "pipeline/ParallelConversion.h"
 
 #include <tiffio.h>

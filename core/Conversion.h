@@ -1,11 +1,11 @@
-// The conversion job: one signed 16-bit single-band raster in (a GeoTIFF), one 8-bit GeoTIFF
-// of the same size and georeferencing out. The library shows nothing: the caller is told how
+// The conversion job: one signed 16-bit single-band raster in (a GeoTIFF or a granule's field), one 8-bit
+// GeoTIFF of the same size and georeferencing out. The library shows nothing: the caller is told how
 // the job advances through ConversionProgress and how it ended through ConvertResult.
 #pragma once
 
 #include "ConvertOptions.h"
 #include "ConvertStatus.h"
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Granule.h"
 
-#include "output/PathText.h"
+#include "PathText.h"
 
 #include <cctype>
 #include <string_view>

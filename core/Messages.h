@@ -1,4 +1,4 @@
-// Every text the conversion job shows the user.
+// The texts the conversion job puts in its results (front ends add their own).
 #pragma once
 
 namespace messages {

@@ -70,7 +70,7 @@ CString CFileDialog::CompleteExtension(const CString& path, const CString& defau
 {
     if (defaultExtension.IsEmpty())
         return path;
-    const std::string name = TextOfPath(PathOfText(path.Str()).filename());
+    const std::string name = Utf8Path(PathFromUtf8(path.Str()).filename());
     if (name.empty() || name.find('.') != std::string::npos)
         return path;
     return path + "." + defaultExtension;
@@ -81,9 +81,9 @@ CString ResolveTypedFileName(const CString& folder, const CString& typed)
     if (typed.IsEmpty())
         return CString();
     // An unknown user's "~name" stays an ordinary name.
-    std::filesystem::path full = PathOfText(ExpandHomeFolder(typed).Str());
+    std::filesystem::path full = PathFromUtf8(ExpandHomeFolder(typed).Str());
     if (full.is_relative())
-        full = PathOfText(folder.Str()) / full;
+        full = PathFromUtf8(folder.Str()) / full;
     std::error_code error;
     if (full.is_relative())
         full = std::filesystem::current_path(error) / full;
@@ -91,16 +91,16 @@ CString ResolveTypedFileName(const CString& folder, const CString& typed)
     full = full.lexically_normal();
     if (!full.has_filename() && full != full.root_path())
         full = full.parent_path();
-    return CString(TextOfPath(full));
+    return CString(Utf8Path(full));
 }
 
 CString CFileDialog::InitialFolder()
 {
     std::error_code error;
-    if (!g_lastFolder.IsEmpty() && std::filesystem::is_directory(PathOfText(g_lastFolder.Str()), error))
+    if (!g_lastFolder.IsEmpty() && std::filesystem::is_directory(PathFromUtf8(g_lastFolder.Str()), error))
         return g_lastFolder;
     std::filesystem::path current = std::filesystem::current_path(error);
-    return CString(error ? std::string("/") : TextOfPath(current));
+    return CString(error ? std::string("/") : Utf8Path(current));
 }
 
 void CFileDialog::ForgetLastFolder()
@@ -133,8 +133,8 @@ INT_PTR CFileDialog::DoModal()
     if (buffer > 0 && CodePointCount(chosen.Str()) >= buffer)
         return IDCANCEL;
     m_pathName = chosen;
-    const std::filesystem::path folder = PathOfText(chosen.Str()).parent_path();
+    const std::filesystem::path folder = PathFromUtf8(chosen.Str()).parent_path();
     if (!folder.empty())
-        g_lastFolder = CString(TextOfPath(folder));
+        g_lastFolder = CString(Utf8Path(folder));
     return IDOK;
 }

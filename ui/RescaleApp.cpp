@@ -1,7 +1,7 @@
 #include "RescaleApp.h"
 
 #include "RescaleDlg.h"
-#include "output/SignalCleanup.h"
+#include "files/SignalCleanup.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)

@@ -1,6 +1,6 @@
 #include "input/HdfFieldInput.h"
 
-#include "EosFieldReader.h"
+#include "FieldReaderProxy.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -73,7 +73,7 @@ bool IsHdfFile(const std::filesystem::path& path)
 OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const ConvertOptions& options)
 {
     OpenedInput opened;
-    std::unique_ptr<EosFieldReader> reader(new (std::nothrow) EosFieldReader);
+    std::unique_ptr<FieldReaderProxy> reader(new (std::nothrow) FieldReaderProxy);
     if (!reader) {
         opened.status = ConvertStatus::OutOfMemory;
         return opened;
@@ -95,7 +95,7 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
     return opened;
 }
 
-HdfFieldInput::HdfFieldInput(std::unique_ptr<EosFieldReader> reader, std::string path, const ConvertOptions& options)
+HdfFieldInput::HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options)
     : m_reader(std::move(reader)), m_path(std::move(path)), m_fieldName(m_reader->Field().name),
       m_rule(options.rule.value_or(ChooseMappingRule(RuleText())))
 {}

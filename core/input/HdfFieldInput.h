@@ -1,5 +1,5 @@
 // One 16-bit field of an HDF-EOS2 granule as the job's input: the grid's size and
-// georeferencing, the rows from the field reader's helper process, and an uncompressed
+// georeferencing, the rows from the field reader's reader process, and an uncompressed
 // output in the library's default strips, as a GIS user's usual tools write it.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-class EosFieldReader;
+class FieldReaderProxy;
 
 class HdfFieldInput : public InputRaster {
 public:
@@ -29,9 +29,9 @@ public:
     ConvertStatus ReadFailure() const override;
 
 private:
-    HdfFieldInput(std::unique_ptr<EosFieldReader> reader, std::string path, const ConvertOptions& options);
+    HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options);
 
-    std::unique_ptr<EosFieldReader> m_reader;
+    std::unique_ptr<FieldReaderProxy> m_reader;
     std::string m_path;
     std::string m_fieldName;
     MappingRule m_rule;

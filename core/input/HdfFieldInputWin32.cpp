@@ -2,8 +2,8 @@
 // an unsupported input, as the Linux program refuses what it cannot read.
 #include "input/HdfFieldInput.h"
 
-#include "output/FileAccess.h"
-#include "output/PathText.h"
+#include "PathText.h"
+#include "files/FileAccess.h"
 
 OpenedInput HdfFieldInput::Open(const std::filesystem::path&, const ConvertOptions&)
 {

@@ -1,6 +1,6 @@
 #include "input/InputFile.h"
 
-#include "output/FileAccess.h"
+#include "files/FileAccess.h"
 
 bool InputFile::Open(int descriptor)
 {

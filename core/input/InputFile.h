@@ -1,25 +1,13 @@
 // The input's pieces as the pipeline's workers read them, and the buffers they read into.
 #pragma once
 
+#include "Reserve.h"
+
 #include <tiffio.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <vector>
-
-// Makes sure a buffer has room without the allocation's exception reaching anyone.
-template <typename T> bool Reserve(std::vector<T>& buffer, std::size_t count)
-{
-    if (buffer.size() >= count)
-        return true;
-    try {
-        buffer.resize(count);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
 
 // The input file, read by the workers at explicit offsets into their own buffers. The file is not
 // mapped: another program may shorten it while it is read, and a mapped read past the new

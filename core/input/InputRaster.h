@@ -1,7 +1,7 @@
 // What the job needs of an input, whatever kind of file holds it: the image's size, the text
 // the mapping rule is chosen from, the layout of the 8-bit output, the georeferencing, and
-// the samples. Each kind of input implements it (GeoTIFF: TiffInput); OpenInputRaster picks
-// the kind for a file.
+// the samples. Each kind of input implements it (a GeoTIFF: TiffInput; a granule's field:
+// HdfFieldInput); OpenInputRaster picks the kind for a file.
 #pragma once
 
 #include "ConvertStatus.h"

@@ -1,6 +1,6 @@
 #include "input/RowReader.h"
 
-#include "output/FileAccess.h"
+#include "files/FileAccess.h"
 
 #include <xtiffio.h>
 

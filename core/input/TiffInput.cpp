@@ -1,8 +1,8 @@
 #include "input/TiffInput.h"
 
+#include "PathText.h"
 #include "georef/GeoKeyCheck.h"
 #include "georef/Georeferencing.h"
-#include "output/PathText.h"
 
 #include <cstring>
 #include <new>

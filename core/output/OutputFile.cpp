@@ -1,6 +1,6 @@
 #include "output/OutputFile.h"
 
-#include "output/FileAccess.h"
+#include "files/FileAccess.h"
 
 #include <algorithm>
 #include <cerrno>

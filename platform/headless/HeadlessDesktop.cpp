@@ -4,7 +4,7 @@
 #include "../FileDialog.h"
 #include "../MessageBox.h"
 #include "../Resources.h"
-#include "../WindowStyles.h"
+#include "WindowStyles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "NativeWindows.h"
 
 #include "SystemText.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -126,12 +127,12 @@ std::string ControlText(Window window, int id)
         return {};
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return TextOfWide(text);
+    return Utf8FromWide(text);
 }
 
 void SetControlText(Window window, int id, const std::string& text)
 {
-    SetDlgItemTextW(H(window), id, WideOfText(text).c_str());
+    SetDlgItemTextW(H(window), id, WideFromUtf8(text).c_str());
 }
 
 std::intptr_t SendToControl(Window window, int id, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -142,7 +143,7 @@ std::intptr_t SendToControl(Window window, int id, unsigned message, std::uintpt
 int ListAddString(Window window, int id, const std::string& text)
 {
     return static_cast<int>(
-        SendDlgItemMessageW(H(window), id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOfText(text).c_str())));
+        SendDlgItemMessageW(H(window), id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str())));
 }
 
 int ListCount(Window window, int id)
@@ -169,7 +170,7 @@ std::string ListText(Window window, int id, int index)
     LRESULT copied = SendDlgItemMessageW(H(window), id, LB_GETTEXT, static_cast<WPARAM>(index),
                                          reinterpret_cast<LPARAM>(text.data()));
     text.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
-    return TextOfWide(text);
+    return Utf8FromWide(text);
 }
 
 bool IsControl(Window window, int id)
@@ -251,7 +252,7 @@ void AppendSystemMenu(Window window, unsigned flags, std::uintptr_t id, const st
     if (flags & MF_SEPARATOR)
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     else
-        AppendMenuW(menu, flags, id, WideOfText(text).c_str());
+        AppendMenuW(menu, flags, id, WideFromUtf8(text).c_str());
 }
 
 bool CloseWaiting(Window window)
@@ -274,7 +275,7 @@ bool CloseWaiting(Window window)
 
 int ShowMessageBox(Window owner, const std::string& caption, const std::string& text, unsigned type)
 {
-    return MessageBoxW(H(owner), WideOfText(text).c_str(), WideOfText(caption).c_str(), type);
+    return MessageBoxW(H(owner), WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), type);
 }
 
 bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path)
@@ -282,16 +283,16 @@ bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path)
     // "Name\0*.A;*.B\0...\0\0", as the filter string of the MFC form "Name|*.A;*.B|" becomes.
     std::wstring filter;
     for (const auto& [name, patterns] : request.filters) {
-        filter += WideOfText(name);
+        filter += WideFromUtf8(name);
         filter += L'\0';
-        filter += WideOfText(patterns);
+        filter += WideFromUtf8(patterns);
         filter += L'\0';
     }
     filter += L'\0';
     std::wstring file(request.buffer, L'\0');
-    std::wstring initial = WideOfText(request.initialName);
+    std::wstring initial = WideFromUtf8(request.initialName);
     initial.copy(file.data(), request.buffer - 1);
-    std::wstring extension = WideOfText(request.defaultExtension);
+    std::wstring extension = WideFromUtf8(request.defaultExtension);
 
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
@@ -304,7 +305,7 @@ bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path)
     dialog.Flags = request.flags | OFN_EXPLORER | OFN_ENABLESIZING;
     if (!GetOpenFileNameW(&dialog))
         return false;
-    path = TextOfWide(file.c_str());
+    path = Utf8FromWide(file.c_str());
     return true;
 }
 

@@ -4,8 +4,5 @@
 
 #include <string>
 
-std::wstring WideOfText(const std::string& text);
-std::string TextOfWide(const std::wstring& text);
-
 // The running executable's full path, in UTF-8.
 std::string ExecutablePathUtf8();

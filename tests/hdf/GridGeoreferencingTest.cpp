@@ -1,7 +1,7 @@
 // The grid's georeferencing as written onto a GeoTIFF: the tie point and pixel size from the
 // corners, and GeoKeys that other software reads as the grid's projection.
 #include "GridGeoreferencing.h"
-#include "EosFieldReader.h"
+#include "FieldReaderProxy.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
 
@@ -36,7 +36,7 @@ std::string Proj4Of(const std::string& path)
 }
 
 // A one-row 8-bit GeoTIFF carrying the field's grid's georeferencing.
-bool WriteGeoTiff(const std::string& path, const EosFieldReader& reader)
+bool WriteGeoTiff(const std::string& path, const FieldReaderProxy& reader)
 {
     TIFF* tiff = XTIFFOpen(path.c_str(), "w");
     if (!tiff)
@@ -75,7 +75,7 @@ TEST(GridGeoreferencing, SinusoidalTileIsTheModisSphere)
     grid.upperLeft = {-20015109.354 + 12 * kModisTileSize, 10007554.677 - 10 * kModisTileSize};
     grid.lowerRight = {grid.upperLeft[0] + kModisTileSize, grid.upperLeft[1] - kModisTileSize};
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "NDVI"), FieldOpenStatus::Ok);
     ASSERT_TRUE(WriteGeoTiff(folder / "out.tif", reader));
 
@@ -105,7 +105,7 @@ TEST(GridGeoreferencing, ProjectionParametersReachTheKeys)
     granule.grids[0].projectionParameters[6] = 1000;
     granule.grids[0].projectionParameters[7] = -2000;
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "NDVI"), FieldOpenStatus::Ok);
     ASSERT_TRUE(WriteGeoTiff(folder / "out.tif", reader));
     EXPECT_EQ(Proj4Of(folder / "out.tif"),
@@ -128,7 +128,7 @@ TEST(GridGeoreferencing, GeographicGridIsInDegrees)
     granule.grids = {grid};
     granule.grids[0].fields[0].name = "CMG 0.05 Deg Monthly NDVI";
     ASSERT_TRUE(WriteTestGranule(folder / "g.hdf", granule));
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), "CMG 0.05 Deg Monthly NDVI"), FieldOpenStatus::Ok);
     ASSERT_TRUE(WriteGeoTiff(folder / "out.tif", reader));
     TiffContents out = ReadTiff(folder / "out.tif");
@@ -186,7 +186,7 @@ TEST_P(RealGranules, LieOnTheirModisTile)
     if (std::string why = MissingFixture(name); !why.empty())
         GTEST_SKIP() << why;
     TempFolder folder;
-    EosFieldReader reader;
+    FieldReaderProxy reader;
     ASSERT_EQ(reader.Open(FixturePath(name).c_str(), real.field), FieldOpenStatus::Ok);
     ASSERT_TRUE(WriteGeoTiff(folder / "out.tif", reader));
     TiffContents out = ReadTiff(folder / "out.tif");

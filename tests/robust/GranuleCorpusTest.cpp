@@ -1,7 +1,7 @@
 // Damaged and crafted granules through pardovex-batch: each ends with known messages and no
 // output, or with outputs that are whole 8-bit images of its grid; never a crash, a hang, a
 // partial file or a temporary file left behind. HDF4 itself may crash on some of them, inside
-// the helper process that reads for the job, which the job reports as a damaged file.
+// the reader process that reads for the job, which the job reports as a damaged file.
 #include "DamagedGranules.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
@@ -85,7 +85,7 @@ TEST(DamagedGranules, EveryGranuleEndsWithAMessageOrWholeOutputs)
     ExpectEveryGranuleEndsCleanly({});
 }
 
-// The program's own memory use under valgrind, with the libraries' helper processes left
+// The program's own memory use under valgrind, with the libraries' reader processes left
 // unwatched: HDF4's errors on the damaged files happen there, and end there.
 TEST(DamagedGranules, UnderValgrind)
 {

@@ -5,7 +5,7 @@
 #include "Conversion.h"
 #include "InputList.h"
 #include "TestFiles.h"
-#include "output/FileIdentity.h"
+#include "files/FileIdentity.h"
 
 #include <gtest/gtest.h>
 
