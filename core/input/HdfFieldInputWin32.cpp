@@ -5,6 +5,8 @@
 #include "output/FileAccess.h"
 #include "output/PathText.h"
 
+namespace pardovex {
+
 OpenedInput HdfFieldInput::Open(const std::filesystem::path&, const ConvertOptions&)
 {
     OpenedInput opened;
@@ -24,3 +26,5 @@ bool IsHdfFile(const std::filesystem::path& path)
     CloseFile(file);
     return hdf;
 }
+
+} // namespace pardovex

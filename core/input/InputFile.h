@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace pardovex {
+
 // Makes sure a buffer has room without the allocation's exception reaching anyone.
 template <typename T> bool Reserve(std::vector<T>& buffer, std::size_t count)
 {
@@ -47,3 +49,5 @@ private:
     int m_descriptor = -1;
     std::uint64_t m_size = 0; // when the job started: no piece is read past it
 };
+
+} // namespace pardovex

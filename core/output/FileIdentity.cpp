@@ -1,6 +1,6 @@
 #include "output/FileIdentity.h"
 
-#include "mapping/SampleMapping.h"
+#include "pardovex/MappingRule.h"
 
 #include <sys/stat.h>
 #include <system_error>
@@ -55,7 +55,7 @@ bool IsSameFile(const fs::path& a, const fs::path& b)
 fs::path CompleteOutputPath(const fs::path& output)
 {
     const std::string& text = output.native();
-    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
+    if (pardovex::HasLettersOf(text, "TIF") || pardovex::HasLettersOf(text, "tif"))
         return output;
     return text + ".tif";
 }

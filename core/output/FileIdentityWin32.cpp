@@ -1,7 +1,7 @@
 #include "output/FileIdentity.h"
 
-#include "mapping/SampleMapping.h"
 #include "output/PathText.h"
+#include "pardovex/MappingRule.h"
 
 #include <windows.h>
 
@@ -70,7 +70,7 @@ bool IsSameFile(const fs::path& a, const fs::path& b)
 fs::path CompleteOutputPath(const fs::path& output)
 {
     const std::string text = Utf8Path(output);
-    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
+    if (pardovex::HasLettersOf(text, "TIF") || pardovex::HasLettersOf(text, "tif"))
         return output;
     return PathFromUtf8(text + ".tif");
 }

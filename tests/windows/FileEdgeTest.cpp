@@ -2,10 +2,11 @@
 // ASCII, backslashes and case-blind names, the commit over an earlier output, and nothing left
 // behind on a failure; the batch's list of inputs opened by its name.
 #include "Console.h"
-#include "Conversion.h"
 #include "InputList.h"
 #include "TestFiles.h"
 #include "output/FileIdentity.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace pardovex;
 
 namespace {
 

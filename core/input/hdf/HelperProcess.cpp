@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -26,7 +27,7 @@ constexpr std::chrono::milliseconds kStopCheckPeriod{50};
 
 // The helper beside the running program, as in the build's bin/ folder, or in
 // ../libexec/pardovex/ from it, where it is installed.
-std::string HelperPath()
+std::string HelperBesideProgram()
 {
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -40,7 +41,18 @@ std::string HelperPath()
     return "";
 }
 
+std::string& ChosenHelper()
+{
+    static std::string chosen;
+    return chosen;
+}
+
 } // namespace
+
+void SetHelperPath(std::string path)
+{
+    ChosenHelper() = std::move(path);
+}
 
 bool HelperPipe::Write(const void* bytes, std::size_t count)
 {
@@ -65,7 +77,8 @@ bool HelperPipe::WriteString(const std::string& text)
 
 bool HelperProcess::Start(const std::vector<std::string>& arguments)
 {
-    static const std::string helper = HelperPath();
+    static const std::string besideProgram = HelperBesideProgram();
+    const std::string& helper = ChosenHelper().empty() ? besideProgram : ChosenHelper();
     if (helper.empty())
         return false;
     int ends[2], requests[2];

@@ -36,6 +36,10 @@ inline constexpr std::chrono::milliseconds kHelperSilenceLimit{60'000};
 // said it within this is ended rather than kept.
 inline constexpr std::chrono::milliseconds kHelperAnswerLimit{5'000};
 
+// The helper every later Start runs, in place of the one beside the program; empty for that
+// one again. Set before any helper starts.
+void SetHelperPath(std::string path);
+
 class HelperProcess {
 public:
     HelperProcess() = default;
