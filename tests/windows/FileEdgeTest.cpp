@@ -5,6 +5,7 @@
 #include "InputList.h"
 #include "TestFiles.h"
 #include "output/FileIdentity.h"
+#include "output/PathText.h"
 #include "pardovex/Conversion.h"
 #include "pardovex/Messages.h"
 
