@@ -54,7 +54,7 @@ TEST_F(FileEdge, ConvertsBetweenNamesBeyondAscii)
 {
     const std::string input = Native("água_e_ção.tif");
     fs::rename(folder.Path() + "/input.tif", PathFromUtf8(input));
-    ConvertResult result = Convert(PathFromUtf8(input), PathFromUtf8(Native("saída")));
+    ConvertResult result = Convert(PathFromUtf8(input), CompleteOutputPath(PathFromUtf8(Native("saída"))));
     ASSERT_TRUE(result.Ok()) << StatusMessage(result.status);
     EXPECT_EQ(Utf8Path(result.output), Native("saída.tif"));
     EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(Native("saída.tif"))));
