@@ -1,11 +1,15 @@
 #include "BatchOptions.h"
 
-#include "Granule.h"
 #include "InputList.h"
-#include "PathText.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Utf8Paths.h"
 
 #include <cstdlib>
 #include <getopt.h>
+
+using pardovex::IsGranule;
+using pardovex::MappingRule;
+using pardovex::PathFromUtf8;
 
 const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "  ou: pardovex-batch [OPÇÕES] -o PASTA ENTRADA...\n"

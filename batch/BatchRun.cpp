@@ -1,11 +1,14 @@
 #include "BatchRun.h"
 
 #include "Console.h"
-#include "Conversion.h"
-#include "Granule.h"
 #include "TerminalText.h"
-#include "files/FileIdentity.h"
-#include "files/SignalCleanup.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/FileKey.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Messages.h"
+#include "pardovex/OutputName.h"
+#include "pardovex/Program.h"
+#include "pardovex/Utf8Paths.h"
 
 #include <tiffio.h>
 
@@ -26,6 +29,24 @@
 #include <tuple>
 #include <unistd.h>
 #include <vector>
+
+using pardovex::CompleteOutputPath;
+using pardovex::ConversionProgress;
+using pardovex::Convert;
+using pardovex::ConvertOptions;
+using pardovex::ConvertResult;
+using pardovex::FieldOutputName;
+using pardovex::FileKey;
+using pardovex::GranuleField;
+using pardovex::GranuleGrid;
+using pardovex::GranuleReaderReuse;
+using pardovex::IsGranule;
+using pardovex::KeyOf;
+using pardovex::PathFromUtf8;
+using pardovex::ReadGranuleContents;
+using pardovex::RemoveTemporaryFilesOnSignals;
+using pardovex::ResultMessage;
+using pardovex::Utf8Path;
 
 namespace {
 
@@ -319,8 +340,11 @@ int RunBatch(const BatchOptions& options)
         workers = static_cast<unsigned>(items.size());
 
     ConvertOptions convertOptions;
-    convertOptions.rule = options.rule;
-    convertOptions.naming = OutputNaming::Exact;
+    // The rule given, or else the letter test, as the dialog chooses it.
+    if (options.rule)
+        convertOptions.rule = *options.rule;
+    else
+        convertOptions.chooseRule = pardovex::ChooseMappingRule;
 
     TIFFSetErrorHandler(ReportLibraryError);
     // -q silences the library's warnings (tags it does not know, say), never its errors.

@@ -1,12 +1,18 @@
 #include "GranuleList.h"
 
-#include "Granule.h"
-#include "PathText.h"
 #include "TerminalText.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Utf8Paths.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+using pardovex::GranuleField;
+using pardovex::GranuleGrid;
+using pardovex::IsGranule;
+using pardovex::PathFromUtf8;
+using pardovex::ReadGranuleContents;
 
 namespace {
 

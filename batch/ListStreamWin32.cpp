@@ -1,6 +1,6 @@
 #include "ListStream.h"
 
-#include "WideText.h"
+#include "pardovex/Utf8Paths.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 
 std::FILE* OpenListFile(const std::string& path)
 {
-    const std::wstring wide = WideFromUtf8(path);
+    const std::wstring wide = pardovex::PathFromUtf8(path).native();
     std::FILE* stream = _wfopen(wide.c_str(), L"rb");
     // Windows refuses to open a folder as a file, and says only that access is denied.
     if (!stream && errno == EACCES) {

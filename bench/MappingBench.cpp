@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace pardovex;
+
 namespace {
 
 constexpr std::size_t kWidth = 4800;

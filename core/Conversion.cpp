@@ -1,6 +1,5 @@
-#include "Conversion.h"
+#include "pardovex/Conversion.h"
 
-#include "Messages.h"
 #include "TiffHandle.h"
 #include "files/FileIdentity.h"
 #include "files/PendingOutput.h"
@@ -19,6 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+
+namespace pardovex {
 
 namespace {
 
@@ -104,60 +105,6 @@ int WriteError(const OutputFile* file)
 
 } // namespace
 
-const char* StatusMessage(ConvertStatus status)
-{
-    switch (status) {
-    case ConvertStatus::Ok:
-        return "";
-    case ConvertStatus::OpenInputFailed:
-        return messages::kInputFileError;
-    case ConvertStatus::GeoKeysFailed:
-        return messages::kGeoKeysError;
-    case ConvertStatus::UnsupportedFormat:
-        return messages::kUnsupportedFormat;
-    case ConvertStatus::OutputIsInput:
-        return messages::kOutputIsInput;
-    case ConvertStatus::CreateOutputFailed:
-        return messages::kCreateOutputError;
-    case ConvertStatus::ReadFailed:
-        return messages::kReadError;
-    case ConvertStatus::WriteFailed:
-        return messages::kWriteError;
-    case ConvertStatus::OutOfMemory:
-        return messages::kOutOfMemory;
-    case ConvertStatus::Stopped:
-        return messages::kStopped;
-    case ConvertStatus::FieldNotFound:
-        return messages::kFieldNotFound;
-    case ConvertStatus::FieldAmbiguous:
-        return messages::kFieldAmbiguous;
-    case ConvertStatus::FieldNotConvertible:
-        return messages::kFieldNotConvertible;
-    case ConvertStatus::ProjectionNotSupported:
-        return messages::kProjectionNotSupported;
-    }
-    return messages::kInputFileError;
-}
-
-std::string ResultMessage(const ConvertResult& result)
-{
-    const std::string field = "\"" + result.field + "\"";
-    switch (result.status) {
-    case ConvertStatus::FieldNotFound:
-        return "Campo " + field + " não encontrado no arquivo HDF-EOS";
-    case ConvertStatus::FieldAmbiguous:
-        return "Há campos " + field + " em mais de uma grade; indique GRADE:CAMPO";
-    case ConvertStatus::FieldNotConvertible:
-        return "Campo " + field + " do tipo " + result.fieldType +
-               " não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
-    case ConvertStatus::ProjectionNotSupported:
-        return "Projeção da grade \"" + result.grid + "\" do campo " + field +
-               " não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
-    default:
-        return StatusMessage(result.status);
-    }
-}
-
 ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
                       const ConvertOptions& options)
 {
@@ -179,7 +126,7 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     InputRaster& input = *opened.raster;
 
     ConvertResult result;
-    result.output = options.naming == OutputNaming::CompleteTif ? CompleteOutputPath(outputPath) : outputPath;
+    result.output = outputPath;
     const OutputLayout layout = input.Layout();
     const bool rowLoop = options.engine == Engine::RowLoop;
 
@@ -225,7 +172,7 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     if (!input.WriteGeoreferencing(output.get()))
         return Failure(result, ConvertStatus::GeoKeysFailed, inputPath);
 
-    const RowMapper mapping(options.rule.value_or(ChooseMappingRule(input.RuleText())), !rowLoop);
+    const RowMapper mapping(options.chooseRule ? options.chooseRule(input.RuleText()) : options.rule, !rowLoop);
     const bool pipeline =
         options.engine == Engine::Pipeline ||
         (options.engine == Engine::Auto && std::uint64_t{input.Width()} * input.Height() >= kPipelineFromSamples);
@@ -255,3 +202,5 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
         return Failure(result, ConvertStatus::WriteFailed, result.output, pending.SystemError());
     return result;
 }
+
+} // namespace pardovex

@@ -1,11 +1,15 @@
-#include "Granule.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Program.h"
 
 #include "EosGranule.h"
 #include "FieldSelector.h"
+#include "ReaderProcess.h"
 #include "ReaderPool.h"
 #include "input/HdfFieldInput.h"
 
 #include <new>
+
+namespace pardovex {
 
 namespace {
 
@@ -32,6 +36,16 @@ std::string IgnoredText(const IgnoredAttribute& attribute)
 }
 
 } // namespace
+
+// The granule reader's own keeping of readers, under the face's name for it.
+class ReaderReuse {
+    ::ReaderReuse m_readers;
+};
+
+void SetGranuleReaderPath(const std::filesystem::path& reader)
+{
+    SetReaderPath(reader.string());
+}
 
 bool IsGranule(const std::filesystem::path& path)
 {
@@ -74,3 +88,5 @@ bool ReadGranuleContents(const std::filesystem::path& path, std::vector<GranuleG
     }
     return true;
 }
+
+} // namespace pardovex

@@ -1,9 +1,11 @@
-#include "Granule.h"
+#include "pardovex/Granule.h"
 
 #include "PathText.h"
 
 #include <cctype>
 #include <string_view>
+
+namespace pardovex {
 
 namespace {
 
@@ -31,3 +33,5 @@ std::string FieldOutputName(const std::filesystem::path& granule, const std::str
             c = '_';
     return name + ".tif";
 }
+
+} // namespace pardovex

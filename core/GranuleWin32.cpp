@@ -1,7 +1,12 @@
 // Granules on Windows, where there is no HDF4 library: known by their signature, never read.
-#include "Granule.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Program.h"
 
 #include "input/HdfFieldInput.h"
+
+namespace pardovex {
+
+void SetGranuleReaderPath(const std::filesystem::path&) {}
 
 bool IsGranule(const std::filesystem::path& path)
 {
@@ -20,3 +25,5 @@ bool ReadGranuleContents(const std::filesystem::path&, std::vector<GranuleGrid>&
     grids.clear();
     return false;
 }
+
+} // namespace pardovex

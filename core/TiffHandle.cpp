@@ -1,5 +1,7 @@
 #include "TiffHandle.h"
 
+namespace pardovex {
+
 bool SetBaselineTags(TIFF* tiff, const BaselineTags& tags)
 {
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, tags.width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, tags.length) &&
@@ -10,3 +12,5 @@ bool SetBaselineTags(TIFF* tiff, const BaselineTags& tags)
            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
            TIFFSetField(tiff, TIFFTAG_COMPRESSION, tags.compression);
 }
+
+} // namespace pardovex

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace pardovex {
+
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
@@ -26,3 +28,5 @@ struct BaselineTags {
 // Sets the tags above and a contiguous planar configuration; the layout (strips or tiles)
 // is the caller's.
 bool SetBaselineTags(TIFF* tiff, const BaselineTags& tags);
+
+} // namespace pardovex

@@ -6,6 +6,7 @@
 // progress the same steps, all on the calling thread.
 #include "BothEngines.h"
 #include "ReferenceImage.h"
+#include "pardovex/Messages.h"
 
 #include <tiffio.h>
 
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+using namespace pardovex;
 
 namespace {
 

@@ -4,10 +4,11 @@
 // the listing and the conversion of the first convertible field, by both engines, must end
 // without a crash, a leak or a sanitizer report here, with a message and nothing left in the
 // folder, or a whole 8-bit image of the field's grid, the same from both engines.
-#include "Conversion.h"
-#include "Granule.h"
 #include "GranuleChecks.h"
 #include "TestFiles.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Messages.h"
 
 #include <tiffio.h>
 
@@ -18,6 +19,8 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+
+using namespace pardovex;
 
 namespace {
 

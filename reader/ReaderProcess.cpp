@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -26,7 +27,7 @@ constexpr std::chrono::milliseconds kStopCheckPeriod{50};
 
 // The helper beside the running program, as in the build's bin/ folder, or in
 // ../libexec/pardovex/ from it, where it is installed.
-std::string HelperPath()
+std::string ReaderBesideProgram()
 {
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -40,7 +41,18 @@ std::string HelperPath()
     return "";
 }
 
+std::string& ChosenReader()
+{
+    static std::string chosen;
+    return chosen;
+}
+
 } // namespace
+
+void SetReaderPath(std::string path)
+{
+    ChosenReader() = std::move(path);
+}
 
 bool ReaderPipe::Write(const void* bytes, std::size_t count)
 {
@@ -65,7 +77,8 @@ bool ReaderPipe::WriteString(const std::string& text)
 
 bool ReaderProcess::Start(const std::vector<std::string>& arguments)
 {
-    static const std::string helper = HelperPath();
+    static const std::string besideProgram = ReaderBesideProgram();
+    const std::string& helper = ChosenReader().empty() ? besideProgram : ChosenReader();
     if (helper.empty())
         return false;
     int ends[2], requests[2];

@@ -36,6 +36,10 @@ inline constexpr std::chrono::milliseconds kReaderSilenceLimit{60'000};
 // said it within this is ended rather than kept.
 inline constexpr std::chrono::milliseconds kReaderAnswerLimit{5'000};
 
+// The reader program every later Start runs, in place of the one beside the program; empty for that
+// one again. Set before any helper starts.
+void SetReaderPath(std::string path);
+
 class ReaderProcess {
 public:
     ReaderProcess() = default;

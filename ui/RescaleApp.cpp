@@ -1,7 +1,7 @@
 #include "RescaleApp.h"
 
 #include "RescaleDlg.h"
-#include "files/SignalCleanup.h"
+#include "pardovex/Program.h"
 
 // clang-format off
 BEGIN_MESSAGE_MAP(CRescaleApp, CWinApp)
@@ -18,7 +18,7 @@ CRescaleApp theApp;
 BOOL CRescaleApp::InitInstance()
 {
     // Killed during a conversion, the program removes its temporary file first.
-    RemoveTemporaryFilesOnSignals();
+    pardovex::RemoveTemporaryFilesOnSignals();
 
     CRescaleDlg dlg;
     m_pMainWnd = &dlg;

@@ -1,15 +1,23 @@
 #include "RescaleDlg.h"
 
 #include "AboutDlg.h"
-#include "Conversion.h"
 #include "ConvertFile.h"
 #include "FieldDlg.h"
-#include "Granule.h"
 #include "Resources.h"
 #include "TypedPath.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Utf8Paths.h"
 
 #include <filesystem>
 #include <vector>
+
+using pardovex::FieldOutputName;
+using pardovex::GranuleField;
+using pardovex::GranuleGrid;
+using pardovex::IsGranule;
+using pardovex::PathFromUtf8;
+using pardovex::ReadGranuleContents;
+using pardovex::Utf8Path;
 
 CRescaleDlg::CRescaleDlg(CWnd* pParent) : CDialog(CRescaleDlg::IDD, pParent)
 {

@@ -1,7 +1,7 @@
 #include "files/FileIdentity.h"
 
 #include "PathText.h"
-#include "mapping/SampleMapping.h"
+#include "pardovex/MappingRule.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +14,7 @@ fs::path FolderOf(const fs::path& path)
 fs::path CompleteOutputPath(const fs::path& output)
 {
     const std::string text = Utf8Path(output);
-    if (HasLettersOf(text, "TIF") || HasLettersOf(text, "tif"))
+    if (pardovex::HasLettersOf(text, "TIF") || pardovex::HasLettersOf(text, "tif"))
         return output;
     return PathFromUtf8(text + ".tif");
 }

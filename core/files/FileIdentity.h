@@ -31,5 +31,5 @@ FileKey KeyOf(const std::filesystem::path& path);
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The output path with ".tif" appended unless it already holds the letters of "TIF" or of
-// "tif" (also declared in Conversion.h, the library's face).
+// "tif" (pardovex/OutputName.h gives it to the front ends).
 std::filesystem::path CompleteOutputPath(const std::filesystem::path& output);

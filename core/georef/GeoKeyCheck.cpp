@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace pardovex {
+
 namespace {
 
 // The library's limits: the writer's sort array (MAX_KEYS in geo_keyp.h) and the values the
@@ -178,3 +180,5 @@ bool CanCopyGeoreferencing(TIFF* input)
 {
     return ListedTagsWereRead(input) && KeysCanBeWritten(input);
 }
+
+} // namespace pardovex

@@ -8,6 +8,10 @@
 
 #include <tiffio.h>
 
+namespace pardovex {
+
 // False when the GeoKey directory, its parameters or a model tag could not be copied
 // exactly; the input must come from XTIFFOpen.
 bool CanCopyGeoreferencing(TIFF* input);
+
+} // namespace pardovex

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace pardovex {
+
 namespace {
 
 // The library's own report, in one write.
@@ -82,3 +84,5 @@ void CopyGeoreferencing(TIFF* input, TIFF* output)
     GTIFWriteKeys(keys);
     GTIFFree(keys);
 }
+
+} // namespace pardovex

@@ -6,6 +6,8 @@
 
 typedef struct gtiff GTIF;
 
+namespace pardovex {
+
 // GTIFNew, with the library's reports written to the standard error stream a whole line at
 // a time, so that jobs on several threads cannot break each other's lines.
 GTIF* NewKeySet(TIFF* tiff);
@@ -25,3 +27,5 @@ bool CanMakeKeySet(TIFF* tiff);
 // read, or whose georeferencing the libraries would not carry whole (CanCopyGeoreferencing),
 // was refused before this is called.
 void CopyGeoreferencing(TIFF* input, TIFF* output);
+
+} // namespace pardovex

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace pardovex {
+
 namespace {
 
 ConvertStatus StatusOf(FieldOpenStatus status)
@@ -97,7 +99,7 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
 
 HdfFieldInput::HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options)
     : m_reader(std::move(reader)), m_path(std::move(path)), m_fieldName(m_reader->Field().name),
-      m_rule(options.rule.value_or(ChooseMappingRule(RuleText())))
+      m_rule(options.chooseRule ? options.chooseRule(RuleText()) : options.rule)
 {}
 
 HdfFieldInput::~HdfFieldInput() = default;
@@ -143,3 +145,5 @@ ConvertStatus HdfFieldInput::ReadFailure() const
 {
     return m_reader->Stopped() ? ConvertStatus::Stopped : ConvertStatus::ReadFailed;
 }
+
+} // namespace pardovex

@@ -3,13 +3,15 @@
 // output in the library's default strips, as a GIS user's usual tools write it.
 #pragma once
 
-#include "ConvertOptions.h"
 #include "input/InputRaster.h"
+#include "pardovex/ConvertOptions.h"
 
 #include <memory>
 #include <string>
 
 class FieldReaderProxy;
+
+namespace pardovex {
 
 class HdfFieldInput : public InputRaster {
 public:
@@ -40,3 +42,5 @@ private:
 // True when the file begins with HDF4's signature: the job then reads it as a granule.
 // Only a regular file is looked at, so that a FIFO cannot block the job here.
 bool IsHdfFile(const std::filesystem::path& path);
+
+} // namespace pardovex

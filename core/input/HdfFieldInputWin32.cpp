@@ -5,6 +5,8 @@
 #include "PathText.h"
 #include "files/FileAccess.h"
 
+namespace pardovex {
+
 OpenedInput HdfFieldInput::Open(const std::filesystem::path&, const ConvertOptions&)
 {
     OpenedInput opened;
@@ -24,3 +26,5 @@ bool IsHdfFile(const std::filesystem::path& path)
     CloseFile(file);
     return hdf;
 }
+
+} // namespace pardovex

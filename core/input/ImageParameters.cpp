@@ -1,5 +1,7 @@
 #include "input/ImageParameters.h"
 
+namespace pardovex {
+
 ImageParameters ReadImageParameters(TIFF* input)
 {
     ImageParameters image;
@@ -17,3 +19,5 @@ ImageParameters ReadImageParameters(TIFF* input)
     TIFFGetField(input, TIFFTAG_SAMPLEFORMAT, &image.sampleFormat);
     return image;
 }
+
+} // namespace pardovex

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace pardovex {
+
 // Each starts at the value it keeps when the input lacks the tag (the library supplies
 // Compression 1 itself).
 struct ImageParameters {
@@ -20,3 +22,5 @@ struct ImageParameters {
 };
 
 ImageParameters ReadImageParameters(TIFF* input);
+
+} // namespace pardovex

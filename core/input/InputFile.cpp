@@ -2,6 +2,8 @@
 
 #include "files/FileAccess.h"
 
+namespace pardovex {
+
 bool InputFile::Open(int descriptor)
 {
     if (descriptor < 0 || !SizeOfFile(descriptor, m_size) || m_size == 0)
@@ -41,3 +43,5 @@ bool InputFile::Read(std::uint64_t offset, std::uint64_t size, std::vector<std::
     }
     return true;
 }
+
+} // namespace pardovex

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pardovex {
+
 // The input file, read by the workers at explicit offsets into their own buffers. The file is not
 // mapped: another program may shorten it while it is read, and a mapped read past the new
 // end would end the process; a short read is a piece the plain path then fails on.
@@ -35,3 +37,5 @@ private:
     int m_descriptor = -1;
     std::uint64_t m_size = 0; // when the job started: no piece is read past it
 };
+
+} // namespace pardovex

@@ -4,7 +4,7 @@
 // HdfFieldInput); OpenInputRaster picks the kind for a file.
 #pragma once
 
-#include "ConvertStatus.h"
+#include "pardovex/ConvertStatus.h"
 
 #include <tiffio.h>
 
@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace pardovex {
 
 // The 8-bit output's layout, as the input asks for it.
 struct OutputLayout {
@@ -56,3 +58,5 @@ struct OpenedInput {
     int systemError = 0;
     std::string field, fieldType, grid; // of an input made of fields, as far as they were found
 };
+
+} // namespace pardovex

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+namespace pardovex {
+
 namespace {
 
 // No real image needs a row (or a row of tiles) this large; a damaged size field asks for
@@ -118,3 +120,5 @@ bool RowReader::ReadTileRow(std::uint32_t firstRow)
     }
     return true;
 }
+
+} // namespace pardovex

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace pardovex {
+
 // Opens the input for reading, or returns nullptr. Only a regular file is opened as a TIFF:
 // a FIFO or a device could block the job forever or never end. The file is read with plain
 // reads rather than mapped, so that a file another program shortens while it is read gives
@@ -44,3 +46,5 @@ private:
     std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: a row of tiles, tilesAcross * tileWidth wide
     std::unique_ptr<std::int16_t[]> m_tile;
 };
+
+} // namespace pardovex

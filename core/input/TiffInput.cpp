@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+namespace pardovex {
+
 namespace {
 
 // One 16-bit integer sample per pixel, in a compression this build's library decodes (the
@@ -119,3 +121,5 @@ bool TiffInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16
     }
     return true;
 }
+
+} // namespace pardovex

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace pardovex {
+
 class TiffInput : public InputRaster {
 public:
     // Opens path and checks all that can be checked before the output exists: a TIFF, keys the
@@ -34,3 +36,5 @@ private:
     std::unique_ptr<RowReader> m_reader; // set up on the first read: the pipeline may need none
     ConvertStatus m_readFailure = ConvertStatus::ReadFailed;
 };
+
+} // namespace pardovex

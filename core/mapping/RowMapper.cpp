@@ -7,6 +7,8 @@
 #define PARDOVEX_X86 1
 #endif
 
+namespace pardovex {
+
 // The two linear rules are step functions: away from the fill value they equal
 // floor(u * 51 / d), u the sample moved to start at 0 (d = 4000 for the index rule, 2000 for
 // the default rule), and at the six samples where that quotient is a whole number the double
@@ -121,3 +123,5 @@ RowMapper::RowMapper(MappingRule rule, bool allowVectors) : m_kernel(TableKernel
     m_table.emplace(rule);
 #endif
 }
+
+} // namespace pardovex

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace pardovex {
+
 class RowMapper {
 public:
     explicit RowMapper(MappingRule rule, bool allowVectors = true);
@@ -25,3 +27,5 @@ private:
     std::optional<MappingTable> m_table; // only for the table kernel
     Kernel m_kernel;
 };
+
+} // namespace pardovex

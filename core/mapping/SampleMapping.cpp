@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace pardovex {
+
 namespace {
 
 constexpr std::int16_t kFillValue = -3000;
@@ -97,3 +99,5 @@ void MappingTable::MapRow(const std::int16_t* input, std::uint8_t* output, std::
     for (std::size_t i = 0; i < width; ++i)
         output[i] = m_values[static_cast<std::uint16_t>(input[i])];
 }
+
+} // namespace pardovex

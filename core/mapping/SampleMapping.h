@@ -1,28 +1,13 @@
-// From signed 16-bit samples to 8-bit ones, by one of three fixed rules chosen from the
-// input path.
+// The table the rules of pardovex/MappingRule.h are applied by.
 #pragma once
+
+#include "pardovex/MappingRule.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-enum class MappingRule {
-    Index,   // vegetation indices (NDVI, EVI): -10000..10000 onto 0..255, fill -3000 to 0
-    Quality, // quality layers: bits 2 and 3 become bits 5 and 6
-    Default, // everything else: -100..10000 onto 0..255
-};
-
-// True when every character of keyword occurs somewhere in text (case-sensitive; order,
-// adjacency and repetition do not matter).
-bool HasLettersOf(std::string_view text, std::string_view keyword);
-
-// Index for paths with the letters of "NDVI" or "EVI", else Quality for those with the
-// letters of "qc" or "QC", else Default.
-MappingRule ChooseMappingRule(std::string_view inputPath);
-
-// One sample by the rule's arithmetic.
-std::uint8_t MapSample(MappingRule rule, std::int16_t sample);
+namespace pardovex {
 
 // Every possible sample's result under one rule, computed once per run.
 class MappingTable {
@@ -37,3 +22,5 @@ public:
 private:
     std::array<std::uint8_t, 65536> m_values;
 };
+
+} // namespace pardovex

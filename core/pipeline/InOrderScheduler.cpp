@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace pardovex {
+
 InOrderScheduler::InOrderScheduler(WorkerPool& pool, std::size_t slots, MakeScratch makeScratch,
                                    std::function<bool()> stopRequested)
     : m_pool(pool), m_makeScratch(std::move(makeScratch)), m_stopRequested(std::move(stopRequested)),
@@ -168,3 +170,5 @@ void InOrderScheduler::EndRound(bool stop)
         std::fill(m_states.begin(), m_states.end(), State::Idle);
     }
 }
+
+} // namespace pardovex

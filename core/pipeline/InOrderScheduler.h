@@ -4,7 +4,7 @@
 // in turn. Knows nothing of images: the work and the finish are the caller's.
 #pragma once
 
-#include "ConvertStatus.h"
+#include "pardovex/ConvertStatus.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+namespace pardovex {
 
 class WorkerPool;
 
@@ -85,3 +87,5 @@ private:
     unsigned m_queued = 0, m_active = 0, m_sleeping = 0;
     bool m_stop = false;
 };
+
+} // namespace pardovex

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <string_view>
 
+namespace pardovex {
+
 // The build says when the headers it compiled against are others (CMakeLists.txt).
 #ifndef PARDOVEX_DEFLATE_INTERNALS_UNCHECKED
 static_assert(LIBDEFLATE_VERSION_MAJOR == kLibdeflateMajor && LIBDEFLATE_VERSION_MINOR == kLibdeflateMinor,
@@ -68,3 +70,5 @@ std::uint32_t EncodedImageRows(std::uint32_t height, std::uint32_t firstRow, std
     const std::uint64_t remaining = height - firstRow;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, std::uint64_t{rows} + rowsPerStrip));
 }
+
+} // namespace pardovex

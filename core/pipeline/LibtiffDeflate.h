@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace pardovex {
+
 // The versions the copies were written for. The build checks the headers against them; the
 // program checks the libtiff it runs with (libdeflate tells its version only to the build).
 inline constexpr char kLibtiffVersionLine[] = "LIBTIFF, Version 4.5.0";
@@ -39,3 +41,5 @@ int WholeStripDeflateLevel(TIFF* output);
 // is what its Deflate codec looks at to pick its engine.
 std::uint32_t EncodedImageRows(std::uint32_t height, std::uint32_t firstRow, std::uint32_t rows,
                                std::uint32_t rowsPerStrip);
+
+} // namespace pardovex

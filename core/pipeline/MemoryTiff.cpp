@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace pardovex {
+
 namespace {
 
 struct MemoryCalls {
@@ -81,3 +83,5 @@ TIFF* OpenMemory(const char* mode, MemoryFile& file, Reports& reports)
     TIFFOpenOptionsFree(options);
     return tiff;
 }
+
+} // namespace pardovex

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace pardovex {
+
 struct MemoryFile {
     std::vector<std::uint8_t> bytes;
     std::uint64_t position = 0;
@@ -31,3 +33,5 @@ struct Reports {
 
 // A handle on file (read for "r" modes, written for "w" ones) whose reports go to reports.
 TIFF* OpenMemory(const char* mode, MemoryFile& file, Reports& reports);
+
+} // namespace pardovex

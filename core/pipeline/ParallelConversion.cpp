@@ -5,6 +5,8 @@
 #include "pipeline/StripSource.h"
 #include "pipeline/TileRowSource.h"
 
+namespace pardovex {
+
 namespace {
 
 std::optional<ConvertStatus> RunSource(PipelineJob& job, PieceSource& source)
@@ -33,3 +35,5 @@ std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* out
     StripSource source(job);
     return RunSource(job, source);
 }
+
+} // namespace pardovex

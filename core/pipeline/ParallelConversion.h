@@ -6,17 +6,21 @@
 // The file is byte for byte the one the plain row loop writes.
 #pragma once
 
-#include "ConversionProgress.h"
-#include "ConvertStatus.h"
 #include "input/InputRaster.h"
 #include "mapping/RowMapper.h"
+#include "pardovex/ConversionProgress.h"
+#include "pardovex/ConvertStatus.h"
 
 #include <tiffio.h>
 
 #include <optional>
+
+namespace pardovex {
 
 // Converts every row of input into output (whose tags are all set), or returns nothing,
 // having touched neither, when the layout is not one this path takes. A GeoTIFF's strips or
 // tiles are read by the workers; any other input's rows come a block at a time from ReadRows.
 std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* output, const RowMapper& mapper,
                                                    ConversionProgress& progress);
+
+} // namespace pardovex

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+namespace pardovex {
+
 bool Decoder::Create(const InputCoding& coding)
 {
     const char* writeMode = coding.bigEndian ? "wb" : "wl";
@@ -89,3 +91,5 @@ bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint3
     }
     return ok;
 }
+
+} // namespace pardovex

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace pardovex {
+
 // Strips or tiles needed for a number of rows or columns, without the overflow of 32 bits
 // (the library's default rows per strip, 2^32 - 1, is written out by some programs).
 inline std::uint64_t PiecesFor(std::uint64_t length, std::uint64_t perPiece)
@@ -73,3 +75,5 @@ struct Encoded {
 // image's last strips), encoded by the library in an image of EncodedImageRows rows.
 bool EncodeStrips(const OutputCoding& coding, std::uint32_t firstRow, std::uint32_t rows, const std::uint8_t* mapped,
                   Encoded& encoded);
+
+} // namespace pardovex

@@ -4,9 +4,11 @@
 // (PipelineJob), once the job is prepared.
 #pragma once
 
-#include "ConvertStatus.h"
+#include "pardovex/ConvertStatus.h"
 
 #include <cstddef>
+
+namespace pardovex {
 
 class PieceSource {
 public:
@@ -20,3 +22,5 @@ public:
     // Converts every row of the input into the output.
     virtual ConvertStatus Run() = 0;
 };
+
+} // namespace pardovex

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace pardovex {
+
 bool PipelineJob::Prepare()
 {
     if (m_input ? !PlanPipeline(m_input, m_output, m_plan)
@@ -152,3 +154,5 @@ ConvertStatus PipelineJob::PlainRows(Task& task)
     }
     return ConvertStatus::Ok;
 }
+
+} // namespace pardovex

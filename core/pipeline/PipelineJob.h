@@ -4,11 +4,11 @@
 // piece the workers could not decode.
 #pragma once
 
-#include "ConversionProgress.h"
-#include "ConvertStatus.h"
 #include "input/InputFile.h"
 #include "input/InputRaster.h"
 #include "mapping/RowMapper.h"
+#include "pardovex/ConversionProgress.h"
+#include "pardovex/ConvertStatus.h"
 #include "pipeline/InOrderScheduler.h"
 #include "pipeline/PieceCoding.h"
 #include "pipeline/PipelinePlan.h"
@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace pardovex {
 
 class PipelineJob {
 public:
@@ -113,3 +115,5 @@ private:
     std::unique_ptr<InOrderScheduler> m_scheduler; // after the tasks, which its helpers use
     Scratch m_scratch;                             // the job's own thread's
 };
+
+} // namespace pardovex

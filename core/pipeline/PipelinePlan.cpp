@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace pardovex {
+
 namespace {
 
 // Deflate only where the pipeline knows how the library codes it (LibtiffDeflate.h).
@@ -211,3 +213,5 @@ PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned
     shape.inFlight = static_cast<unsigned>(std::clamp<std::size_t>(room / (strips * stripSlot), workers, 2 * workers));
     return shape;
 }
+
+} // namespace pardovex

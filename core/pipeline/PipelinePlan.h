@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace pardovex {
+
 // The memory figures that size the pipeline's work, and where each came from.
 struct PipelineMemory {
     std::uint64_t largestPiece;   // decoded strips or tiles larger than this go to the plain row loop
@@ -77,3 +79,5 @@ struct PipelineShape {
     std::uint32_t rowsPerPiece = 1;
 };
 PipelineShape ShapePipeline(const PipelinePlan& plan, unsigned threads, unsigned processors);
+
+} // namespace pardovex

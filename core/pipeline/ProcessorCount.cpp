@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <thread>
 
+namespace pardovex {
+
 unsigned UsableProcessors()
 {
     cpu_set_t set;
@@ -11,3 +13,5 @@ unsigned UsableProcessors()
     unsigned threads = std::thread::hardware_concurrency();
     return threads ? threads : 1;
 }
+
+} // namespace pardovex

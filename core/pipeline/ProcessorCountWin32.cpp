@@ -5,6 +5,8 @@
 #include <bit>
 #include <thread>
 
+namespace pardovex {
+
 unsigned UsableProcessors()
 {
     DWORD_PTR process = 0;
@@ -14,3 +16,5 @@ unsigned UsableProcessors()
     unsigned threads = std::thread::hardware_concurrency();
     return threads ? threads : 1;
 }
+
+} // namespace pardovex

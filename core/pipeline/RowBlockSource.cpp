@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace pardovex {
+
 bool RowBlockSource::Prepare()
 {
     const PipelineShape& shape = m_job.Shape();
@@ -58,3 +60,5 @@ RowBlockSource::TaskState RowBlockSource::MapBlockRows(Task& task, Scratch& scra
                               task.mapped.data() + std::size_t{r} * width, width);
     return m_job.Encode(task, scratch);
 }
+
+} // namespace pardovex

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace pardovex {
+
 class RowBlockSource : public PieceSource {
 public:
     explicit RowBlockSource(PipelineJob& job) : m_job(job), m_in(job.In()), m_height(job.Height()) {}
@@ -33,3 +35,5 @@ private:
     std::unique_ptr<std::int16_t[]> m_block; // the rows read, one after the other
     std::uint32_t m_blockRows = 0;
 };
+
+} // namespace pardovex

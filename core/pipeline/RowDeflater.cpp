@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+namespace pardovex {
+
 void RowDeflater::Free::operator()(libdeflate_compressor* compressor) const
 {
     libdeflate_free_compressor(compressor);
@@ -41,3 +43,5 @@ bool RowDeflater::Encode(std::uint32_t rows, std::size_t width, const std::uint8
     }
     return true;
 }
+
+} // namespace pardovex

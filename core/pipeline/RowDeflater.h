@@ -10,6 +10,8 @@
 
 struct libdeflate_compressor;
 
+namespace pardovex {
+
 // One-row Deflate strips, compressed as libtiff compresses a strip written whole: with
 // libdeflate at WholeStripDeflateLevel. One compressor serves a thread for the whole job,
 // where EncodeStrips has the library set up both its engines again for every piece.
@@ -27,3 +29,5 @@ private:
     int m_level;
     std::unique_ptr<libdeflate_compressor, Free> m_compressor;
 };
+
+} // namespace pardovex

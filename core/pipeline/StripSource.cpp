@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace pardovex {
+
 StripSource::TaskState StripSource::DecodeStrips(Task& task, Scratch& scratch)
 {
     const std::size_t width = m_in.width;
@@ -100,3 +102,5 @@ ConvertStatus StripSource::Run()
             return status;
         });
 }
+
+} // namespace pardovex

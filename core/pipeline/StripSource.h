@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace pardovex {
+
 class StripSource : public PieceSource {
 public:
     explicit StripSource(PipelineJob& job) : m_job(job), m_in(job.In()), m_out(job.Out()), m_height(job.Height()) {}
@@ -26,3 +28,5 @@ private:
     const OutputCoding& m_out;
     const std::uint32_t m_height;
 };
+
+} // namespace pardovex

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <new>
 
+namespace pardovex {
+
 std::size_t TileRowSource::ExtraSlots() const
 {
     return (m_job.Shape().mappedTileRow ? 2u : 1u) * std::size_t{m_tilesAcross} + 1;
@@ -266,3 +268,5 @@ ConvertStatus TileRowSource::RunTileRows(std::uint32_t first, std::uint32_t& fai
     return m_job.RunInOrder(static_cast<std::uint32_t>(items.size()), static_cast<unsigned>(m_job.Tasks().size()),
                             shape.workers, true, std::move(work), std::move(write), std::move(admit));
 }
+
+} // namespace pardovex

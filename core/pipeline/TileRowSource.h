@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace pardovex {
+
 class TileRowSource : public PieceSource {
 public:
     explicit TileRowSource(PipelineJob& job)
@@ -39,3 +41,5 @@ private:
     std::unique_ptr<std::int16_t[]> m_tileRow;   // the tile row held, one tile after the other
     std::unique_ptr<std::uint8_t[]> m_mappedRow; // where the memory allows: its rows mapped
 };
+
+} // namespace pardovex

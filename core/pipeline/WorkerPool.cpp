@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+namespace pardovex {
+
 std::shared_ptr<WorkerPool> WorkerPool::Acquire()
 {
     static std::mutex mutex;
@@ -67,3 +69,5 @@ void WorkerPool::Work()
         task();
     }
 }
+
+} // namespace pardovex

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace pardovex {
+
 class WorkerPool {
 public:
     // The pool of the jobs now running, started if there is none; nullptr when no thread
@@ -35,3 +37,5 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
+
+} // namespace pardovex

@@ -5,9 +5,12 @@
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
-#include "mapping/SampleMapping.h"
+#include "pardovex/MappingRule.h"
 
 #include <gtest/gtest.h>
+
+using pardovex::MappingRule;
+using pardovex::MapSample;
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,12 @@
 // pardovex-batch as a script would run it: exit status, what it prints, what it writes.
 #include "RunProgram.h"
 #include "TestFiles.h"
-#include "mapping/SampleMapping.h"
+#include "pardovex/MappingRule.h"
 
 #include <gtest/gtest.h>
+
+using pardovex::MappingRule;
+using pardovex::MapSample;
 
 #include <algorithm>
 #include <cctype>

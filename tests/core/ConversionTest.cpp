@@ -1,12 +1,16 @@
 // Whole conversions of small files the tests write: tags, samples, strip layouts, progress.
-#include "Conversion.h"
+#include "pardovex/Conversion.h"
 #include "RecordingProgress.h"
 #include "TestFiles.h"
+#include "pardovex/Messages.h"
+#include "pardovex/OutputName.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include <sys/stat.h>
+
+using namespace pardovex;
 
 namespace {
 
@@ -59,7 +63,9 @@ TEST_P(Layouts, EverySampleMapsExactlyAndTheTagsFollowTheInput)
     const std::string before = ReadFileBytes(input);
 
     const std::string output = folder / "saida.tif";
-    EXPECT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+    ConvertOptions options;
+    options.chooseRule = ChooseMappingRule;
+    EXPECT_EQ(Convert(input, output, options).status, ConvertStatus::Ok);
 
     TiffContents out = ReadTiff(output);
     ASSERT_TRUE(out.opened);
@@ -132,7 +138,9 @@ TEST(TiledInput, IsStrippedWithTheDefaultStripSize)
     ASSERT_TRUE(WriteTestTiff(input, image));
 
     const std::string output = folder / "out.tif";
-    ASSERT_EQ(Convert(input, output).status, ConvertStatus::Ok);
+    ConvertOptions options;
+    options.rule = MappingRule::Quality;
+    ASSERT_EQ(Convert(input, output, options).status, ConvertStatus::Ok);
     TiffContents out = ReadTiff(output);
     EXPECT_FALSE(out.tiled);
     EXPECT_EQ(out.rowsPerStrip, 8u); // 8192 bytes of 1000-byte rows
@@ -280,19 +288,40 @@ TEST(OutputName, GainsTifUnlessItHasTheLetters)
     }
 }
 
-TEST(OutputName, IsCompletedForTheCallerOnceOnly)
+// The job writes the path it is given; the front ends complete a typed name first, and a
+// completed name is completed no further.
+TEST(OutputName, IsTheCallersToComplete)
 {
     TempFolder folder;
     TestImage image;
     const std::string input = folder / "banda.tif";
     ASSERT_TRUE(WriteTestTiff(input, image));
-    ConvertResult first = Convert(input, folder / "saida");
-    ASSERT_EQ(first.status, ConvertStatus::Ok);
-    EXPECT_EQ(first.output.string(), folder / "saida.tif");
-    ConvertResult again = Convert(input, first.output);
+    ConvertResult exact = Convert(input, folder / "saida");
+    ASSERT_EQ(exact.status, ConvertStatus::Ok);
+    EXPECT_EQ(exact.output.string(), folder / "saida");
+    EXPECT_TRUE(ReadTiff(folder / "saida").opened);
+    EXPECT_FALSE(std::filesystem::exists(folder / "saida.tif"));
+    const std::filesystem::path completed = CompleteOutputPath(folder / "saida");
+    EXPECT_EQ(CompleteOutputPath(completed), completed);
+    ConvertResult again = Convert(input, completed);
     ASSERT_EQ(again.status, ConvertStatus::Ok);
     EXPECT_EQ(again.output.string(), folder / "saida.tif");
     EXPECT_TRUE(ReadTiff(folder / "saida.tif").opened);
+}
+
+// The rule is the one given, whatever the input's name says, unless the caller has it chosen.
+TEST(MappingRuleOption, IsAsGivenUnlessAChooserIsSet)
+{
+    TempFolder folder;
+    TestImage image;
+    const std::string input = folder / "MOD13Q1_NDVI.tif";
+    ASSERT_TRUE(WriteTestTiff(input, image));
+    ASSERT_TRUE(Convert(input, folder / "dado.tif").Ok());
+    EXPECT_EQ(ReadTiff(folder / "dado.tif").samples8, Expected(MappingRule::Default, SamplesOf(image)));
+    ConvertOptions options;
+    options.chooseRule = ChooseMappingRule;
+    ASSERT_TRUE(Convert(input, folder / "escolhido.tif", options).Ok());
+    EXPECT_EQ(ReadTiff(folder / "escolhido.tif").samples8, Expected(MappingRule::Index, SamplesOf(image)));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // Every way the job can fail: the message the user is given, nothing left at the output path,
 // no temporary file left behind, an earlier output untouched and the input unchanged.
 #include "FailureCases.h"
-#include "Messages.h"
 #include "RecordingProgress.h"
 #include "TestFiles.h"
+#include "pardovex/Messages.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -18,6 +18,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace pardovex;
 
 namespace {
 

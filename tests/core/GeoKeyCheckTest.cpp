@@ -1,7 +1,8 @@
 // GeoKey sets and model tags the GeoTIFF library's writer cannot carry over whole are refused
 // before the output exists; every set it can carry keeps its keys exactly.
-#include "Conversion.h"
 #include "TestFiles.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/Messages.h"
 
 #include <geotiffio.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+
+using namespace pardovex;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // The georeferencing of the output: model tags value for value and GeoKeys key by key.
-#include "Conversion.h"
 #include "TestFiles.h"
+#include "pardovex/Conversion.h"
 
 #include <geotiffio.h>
 #include <gtest/gtest.h>
 #include <xtiffio.h>
 
 #include <filesystem>
+
+using namespace pardovex;
 
 namespace {
 

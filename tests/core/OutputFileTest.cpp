@@ -1,6 +1,6 @@
 // How the finished output takes its place: as a direct write would, but only once complete.
-#include "Conversion.h"
 #include "TestFiles.h"
+#include "pardovex/Conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using pardovex::ConvertStatus;
+
 namespace {
 
 ConvertStatus Convert(const std::string& input, const std::string& output)
 {
-    return ::Convert(input, output).status;
+    return pardovex::Convert(input, output).status;
 }
 
 mode_t ModeOf(const std::string& path)

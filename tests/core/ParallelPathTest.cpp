@@ -12,6 +12,8 @@
 #include <sched.h>
 #include <tiffio.h>
 
+using namespace pardovex;
+
 namespace {
 
 TEST(RowMapper, AgreesWithTheRuleOnEverySampleAndEveryAlignment)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace pardovex;
+
 namespace {
 
 struct SampleCase {

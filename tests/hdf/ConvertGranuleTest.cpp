@@ -1,11 +1,11 @@
 // Granules through the whole job: each field's samples mapped by the rule its name chooses,
 // the grid's georeferencing on the output, refusals that name the field and leave nothing.
-#include "Conversion.h"
-#include "Granule.h"
-#include "Messages.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/Granule.h"
+#include "pardovex/Messages.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+
+using namespace pardovex;
 
 namespace {
 
@@ -45,7 +47,10 @@ TEST_P(GranuleFields, AreMappedByTheirRule)
     ASSERT_TRUE(WriteTestGranule(input, granule));
     ConvertOptions options;
     options.field = test.field;
-    options.rule = test.rule;
+    if (test.rule)
+        options.rule = *test.rule;
+    else
+        options.chooseRule = ChooseMappingRule;
     options.engine = test.engine;
     ConvertResult result = Convert(input, folder / "saida.tif", options);
     ASSERT_TRUE(result.Ok()) << ResultMessage(result);

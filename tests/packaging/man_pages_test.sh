@@ -45,8 +45,8 @@ import re, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 for value in re.findall(r"constexpr char k\w+\[\] =\s*((?:\"[^\"]*\"\s*)+);", text):
     print("".join(re.findall(r"\"([^\"]*)\"", value)))
-' "$source_dir/core/Messages.h" | grep -vx "Conversão interrompida")
-[[ -n $messages ]] || fail "nenhuma mensagem em core/Messages.h"
+' "$source_dir/include/pardovex/Messages.h" | grep -vx "Conversão interrompida")
+[[ -n $messages ]] || fail "nenhuma mensagem em include/pardovex/Messages.h"
 while IFS= read -r message; do
     [[ $diagnostics == *"$message"* ]] || fail "Pardovex.1 não explica \"$message\" em DIAGNÓSTICOS"
 done <<<"$messages"

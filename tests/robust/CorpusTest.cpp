@@ -13,6 +13,8 @@
 #include <map>
 #include <thread>
 
+using namespace pardovex;
+
 namespace {
 
 std::vector<std::string> FilesIn(const std::string& folder)

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <sys/statvfs.h>
 
+using namespace pardovex;
+
 namespace {
 
 constexpr std::uint32_t kWidth = 65536, kHeight = 70000, kRowsPerStrip = 16;

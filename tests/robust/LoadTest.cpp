@@ -15,6 +15,8 @@
 #include <map>
 #include <thread>
 
+using namespace pardovex;
+
 namespace {
 
 TestImage SmallImage(int index)

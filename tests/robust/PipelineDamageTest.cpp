@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace pardovex;
+
 namespace {
 
 // Converts input both ways, in a folder of its own, and checks that they agree.

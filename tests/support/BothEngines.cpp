@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+using namespace pardovex;
+
 namespace {
 
 class TracingProgress : public ConversionProgress {

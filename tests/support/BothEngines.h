@@ -3,13 +3,16 @@
 // target compare the two.
 #pragma once
 
-#include "Conversion.h"
 #include "RecordingProgress.h"
+#include "pardovex/Conversion.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+using pardovex::ConvertOptions;
+using pardovex::ConvertStatus;
 
 struct EngineRun {
     ConvertStatus status = ConvertStatus::Ok;

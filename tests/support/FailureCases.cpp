@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace pardovex;
+
 void PrintTo(const FailureCase& c, std::ostream* os)
 {
     *os << c.name;

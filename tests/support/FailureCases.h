@@ -3,8 +3,8 @@
 // the dialog's check the message box it shows for the same cases.
 #pragma once
 
-#include "Conversion.h"
 #include "TestFiles.h"
+#include "pardovex/Conversion.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using pardovex::ConvertStatus;
 
 // The bytes of the earlier output each case places at its output path.
 inline constexpr char kPrevious[] = "an earlier output";

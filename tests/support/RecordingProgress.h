@@ -2,11 +2,13 @@
 // came from the thread that made the progress (the one that calls Convert).
 #pragma once
 
-#include "Conversion.h"
+#include "pardovex/Conversion.h"
 
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+using pardovex::ConversionProgress;
 
 struct ProgressStep {
     enum Kind { Begin, Row, End } kind;

@@ -1,10 +1,14 @@
 #include "ReferenceImage.h"
 
+#include "mapping/SampleMapping.h"
+
 #include <tiffio.h>
 #include <xtiffio.h>
 
 #include <algorithm>
 #include <memory>
+
+using namespace pardovex;
 
 namespace {
 

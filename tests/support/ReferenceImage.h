@@ -3,12 +3,14 @@
 // it: what tells a correct output from one with stale or made-up rows.
 #pragma once
 
-#include "mapping/SampleMapping.h"
+#include "pardovex/MappingRule.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+using pardovex::MappingRule;
 
 struct ReferenceImage {
     std::uint32_t width = 0;

@@ -1,12 +1,14 @@
 #include "RunProgram.h"
 
-#include "Messages.h"
 #include "TestFiles.h"
+#include "pardovex/Messages.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace pardovex;
 
 extern char** environ;
 

@@ -7,7 +7,12 @@
 #include "MessageBox.h"
 #include "TestFiles.h"
 
+#include "pardovex/Messages.h"
+
 #include <gtest/gtest.h>
+
+using pardovex::ConvertStatus;
+using pardovex::StatusMessage;
 
 namespace {
 

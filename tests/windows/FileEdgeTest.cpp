@@ -2,10 +2,12 @@
 // ASCII, backslashes and case-blind names, the commit over an earlier output, and nothing left
 // behind on a failure; the batch's list of inputs opened by its name.
 #include "Console.h"
-#include "Conversion.h"
 #include "InputList.h"
 #include "TestFiles.h"
+#include "PathText.h"
 #include "files/FileIdentity.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace pardovex;
 
 namespace {
 
@@ -50,7 +54,7 @@ TEST_F(FileEdge, ConvertsBetweenNamesBeyondAscii)
 {
     const std::string input = Native("água_e_ção.tif");
     fs::rename(folder.Path() + "/input.tif", PathFromUtf8(input));
-    ConvertResult result = Convert(PathFromUtf8(input), PathFromUtf8(Native("saída")));
+    ConvertResult result = Convert(PathFromUtf8(input), CompleteOutputPath(PathFromUtf8(Native("saída"))));
     ASSERT_TRUE(result.Ok()) << StatusMessage(result.status);
     EXPECT_EQ(Utf8Path(result.output), Native("saída.tif"));
     EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(Native("saída.tif"))));

@@ -1,6 +1,8 @@
 // How a conversion ended, or why it did not: what the job returns and its parts pass up.
 #pragma once
 
+namespace pardovex {
+
 enum class ConvertStatus {
     Ok,
     OpenInputFailed,   // not a TIFF, missing, unreadable
@@ -18,3 +20,5 @@ enum class ConvertStatus {
     FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
     ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
 };
+
+} // namespace pardovex

@@ -1,10 +1,26 @@
-// The texts the conversion job puts in its results (front ends add their own).
+// The Portuguese texts the program's front ends show for the job's statuses: the job itself
+// returns statuses and facts only.
 #pragma once
+
+#include "pardovex/Conversion.h"
+#include "pardovex/ConvertStatus.h"
+
+#include <string>
+
+namespace pardovex {
+
+// The text the user is shown for a status; empty for Ok.
+const char* StatusMessage(ConvertStatus status);
+
+// The text the user is shown for a result: StatusMessage, with the field, its type and its
+// grid named where a granule's field was refused; empty for Ok.
+std::string ResultMessage(const ConvertResult& result);
 
 namespace messages {
 
 inline constexpr char kInputFileError[] = "Erro no arquivo";
-inline constexpr char kGeoKeysError[] = "Erro no GTIFNew";
+// Names the GeoTIFF library's call that refused the key set, as the program always has.
+inline constexpr char kGtifNewFailed[] = "Erro no GTIFNew";
 inline constexpr char kUnsupportedFormat[] = "Formato de entrada não suportado";
 inline constexpr char kOutputIsInput[] = "O arquivo de saída não pode ser o próprio arquivo de entrada";
 inline constexpr char kCreateOutputError[] = "Erro ao criar o arquivo de saída";
@@ -19,10 +35,11 @@ inline constexpr char kFieldNotConvertible[] =
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
 
-// All of the above, for the tests that check every text the user can be shown.
+// All of the above, for the tests that check every text a status is shown by.
 inline constexpr const char* kAll[] = {
-    kInputFileError, kGeoKeysError,        kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
+    kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
     kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
     kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported};
 
 } // namespace messages
+} // namespace pardovex

@@ -1,10 +1,12 @@
+// What the job tells its caller about its advance, and how the caller asks it to stop.
 #pragma once
 
 #include <cstdint>
 
-// What the job tells its caller about its advance: the rows it is about to convert, each row
-// done, in order, and the end, however the job ends once it has begun. Every call comes from
-// the thread that called Convert.
+namespace pardovex {
+
+// The rows the job is about to convert, each row done, in order, and the end, however the
+// job ends once it has begun. Every call comes from the thread that called Convert.
 class ConversionProgress {
 public:
     virtual ~ConversionProgress() = default;
@@ -16,3 +18,5 @@ public:
     // with Stopped, its temporary file removed and any earlier file at the output untouched.
     virtual bool StopRequested() { return false; }
 };
+
+} // namespace pardovex

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace pardovex {
+
 struct GranuleField {
     std::string name;
     std::string type; // "int16", "uint8", ...
@@ -58,3 +60,5 @@ private:
 // GeoTIFFs are named: "<granule's name without .hdf>.<selector>.tif", with spaces and the
 // characters a file name cannot hold (on Linux or Windows) turned into "_".
 std::string FieldOutputName(const std::filesystem::path& granule, const std::string& selector);
+
+} // namespace pardovex

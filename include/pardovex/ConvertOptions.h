@@ -1,13 +1,15 @@
-// How a conversion is to be done: the mapping rule, the engine, how the output is named, who
-// is told of the advance, and which field of a granule.
+// How a conversion is to be done: the mapping rule, the engine, who is told of the advance,
+// and which field of a granule.
 #pragma once
 
-#include "ConversionProgress.h"
-#include "mapping/SampleMapping.h"
+#include "pardovex/ConversionProgress.h"
+#include "pardovex/MappingRule.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
+
+namespace pardovex {
 
 // How the rows are converted; every engine writes the same bytes.
 enum class Engine {
@@ -24,15 +26,15 @@ enum class Engine {
 
 inline constexpr std::uint64_t kPipelineFromSamples = std::uint64_t{1} << 20;
 
-enum class OutputNaming {
-    CompleteTif, // ".tif" appended unless the path holds the letters of "TIF" or of "tif"
-    Exact,       // the path as given
-};
-
 struct ConvertOptions {
-    std::optional<MappingRule> rule; // empty: chosen by the letter test on the input
+    MappingRule rule = MappingRule::Default; // the rule, as given, unless chooseRule is set
+    // Chooses the rule from the input's name once the input is open: its path, and for a
+    // granule's field "PATH:FIELD" with the field's own name (ChooseMappingRule is the letter
+    // test the program's front ends pass). nullptr: rule, as given.
+    MappingRule (*chooseRule)(std::string_view name) = nullptr;
     Engine engine = Engine::Auto;
-    OutputNaming naming = OutputNaming::CompleteTif;
     ConversionProgress* progress = nullptr; // nullptr: no one is told
     std::string field;                      // for inputs made of several fields; ignored for a GeoTIFF
 };
+
+} // namespace pardovex
