@@ -3,8 +3,8 @@
 
 #include "EosGranule.h"
 #include "FieldSelector.h"
-#include "ReaderProcess.h"
 #include "ReaderPool.h"
+#include "ReaderProcess.h"
 #include "input/HdfFieldInput.h"
 
 #include <new>

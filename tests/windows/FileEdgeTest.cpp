@@ -3,8 +3,8 @@
 // behind on a failure; the batch's list of inputs opened by its name.
 #include "Console.h"
 #include "InputList.h"
-#include "TestFiles.h"
 #include "PathText.h"
+#include "TestFiles.h"
 #include "files/FileIdentity.h"
 #include "pardovex/Conversion.h"
 #include "pardovex/Messages.h"
