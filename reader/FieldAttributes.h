@@ -5,7 +5,7 @@
 // many bytes as the file states.
 #pragma once
 
-#include "EosGranule.h"
+#include "GranuleContents.h"
 
 #include <cstdint>
 
