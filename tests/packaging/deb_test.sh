@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package with cpack from this build folder, checks its file list,
-# permissions and computed dependencies, has lintian look at it, unpacks it with dpkg -x
-# and converts a sample tile with the unpacked pardovex-batch: the same bytes as the
-# build's own program writes.
+# Builds the Debian packages with cpack from this build folder (pardovex, the programs, and
+# pardovex-dev, the library's files), checks their file lists, permissions and dependencies,
+# has lintian look at them, unpacks them with dpkg -x and converts a sample tile with the
+# unpacked pardovex-batch: the same bytes as the build's own program writes; the unpacked
+# pardovex.pc names the unpacked headers and library.
 # Usage: deb_test.sh BUILD_DIR VERSION PARDOVEX_BATCH PARDOVEX_SAMPLE WORK_FOLDER [static|shared]
 # (how libgeotiff is linked; shared unless told)
 set -euo pipefail
@@ -32,6 +33,8 @@ if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
 fi
 deb=${debs[0]}
 [[ $(basename "$deb") == "pardovex_${version}_$(dpkg --print-architecture).deb" ]] || fail "nome do pacote: $(basename "$deb")"
+dev="$work/out/pardovex-dev_${version}_$(dpkg --print-architecture).deb"
+[[ -f $dev ]] || { echo "FALHA: cpack não fez $(basename "$dev")"; exit 1; }
 
 # Every file, with its mode and owner; anything missing or extra (a stray install rule,
 # a test program, a library) fails.
@@ -53,8 +56,28 @@ expected+="
 actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort -k3)
 expected=$(LC_ALL=C sort -k3 <<<"$expected")
 [[ $actual == "$expected" ]] || fail "conteúdo do pacote:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
-dirs=$(dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root") {print}')
-[[ -z $dirs ]] || fail "pastas sem drwxr-xr-x root/root: $dirs"
+libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+expected_dev="-rw-r--r-- root/root ./$libdir/libpardovex.a
+-rw-r--r-- root/root ./$libdir/pkgconfig/pardovex.pc
+-rw-r--r-- root/root ./usr/share/doc/pardovex-dev/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/pardovex-dev/copyright"
+for file in PardovexConfig PardovexConfigVersion PardovexTargets PardovexTargets-*; do
+    expected_dev+=$'\n'"-rw-r--r-- root/root ./$libdir/cmake/Pardovex/$file.cmake"
+done
+for header in Conversion ConversionProgress ConvertOptions ConvertStatus FileKey Granule MappingRule Messages \
+              OutputName Program Utf8Paths; do
+    expected_dev+=$'\n'"-rw-r--r-- root/root ./usr/include/pardovex/$header.h"
+done
+# The targets file of the build type is named after it: its name is left open.
+actual_dev=$(dpkg-deb --contents "$dev" | awk '$1 !~ /^d/ {print $1, $2, $6}' |
+             sed 's|/PardovexTargets-[a-z]*\.cmake$|/PardovexTargets-*.cmake|' | LC_ALL=C sort -k3)
+expected_dev=$(LC_ALL=C sort -k3 <<<"$expected_dev")
+[[ $actual_dev == "$expected_dev" ]] ||
+    fail "conteúdo de pardovex-dev:"$'\n'"$(diff <(echo "$expected_dev") <(echo "$actual_dev"))"
+for package in "$deb" "$dev"; do
+    dirs=$(dpkg-deb --contents "$package" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root") {print}')
+    [[ -z $dirs ]] || fail "pastas sem drwxr-xr-x root/root em $(basename "$package"): $dirs"
+done
 
 # dpkg-shlibdeps names the libraries the programs link; linked from libgeotiff.a, neither
 # libgeotiff nor PROJ is one.
@@ -69,18 +92,26 @@ if [[ $geotiff == static ]] && grep -E '^lib(geotiff|proj)' <<<"$names"; then
     fail "Depends com libgeotiff ou PROJ: $depends"
 fi
 [[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "versão do pacote não é $version"
+# The library's users need the headers and libraries it links, and the granule reader.
+dev_depends=$(dpkg-deb --field "$dev" Depends)
+dev_names=$(tr ',' '\n' <<<"$dev_depends" | sed 's/^ *//')
+for package in "pardovex (= $version)" libtiff-dev libgeotiff-dev libdeflate-dev libhdfeos-dev libhdf4-alt-dev; do
+    grep -qxF "$package" <<<"$dev_names" || fail "Depends de pardovex-dev sem $package: $dev_depends"
+done
+[[ $(dpkg-deb --field "$dev" Version) == "$version" ]] || fail "versão de pardovex-dev não é $version"
 
 # Errors and warnings fail, and so does lintian failing to run; its informational tags
 # (hardening flags, the .comment section) do not.
 if ! command -v lintian >/dev/null; then
     fail "falta lintian: execute scripts/setup.sh"
-elif ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+elif ! report=$(lintian --fail-on error,warning "$deb" "$dev" 2>&1); then
     fail "lintian:"$'\n'"$report"
 fi
 
 # The unpacked files work where they land.
 root=$work/root
 dpkg -x "$deb" "$root"
+dpkg -x "$dev" "$root"
 [[ $("$root/usr/bin/pardovex-batch" --version) == "pardovex-batch $version" ]] || fail "pardovex-batch --version"
 "$sample" "$work/MOD13A2.h13v10_NDVI.tif" >/dev/null
 "$root/usr/bin/pardovex-batch" -q "$work/MOD13A2.h13v10_NDVI.tif" "$work/pacote_NDVI8.tif" || fail "pardovex-batch do pacote falhou"
@@ -93,5 +124,11 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
     fi
 done
 
+pc_dir="$root/$libdir/pkgconfig"
+includedir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=includedir pardovex) || fail "pkg-config pardovex"
+[[ -f $includedir/pardovex/Conversion.h ]] || fail "pardovex.pc: includedir $includedir sem pardovex/Conversion.h"
+pc_libdir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir pardovex)
+[[ -f $pc_libdir/libpardovex.a ]] || fail "pardovex.pc: libdir $pc_libdir sem libpardovex.a"
+
 ((failures == 0)) || exit 1
-echo "pacote $(basename "$deb"): ok"
+echo "pacotes $(basename "$deb") e $(basename "$dev"): ok"
