@@ -3,6 +3,8 @@
 // of the program that decides where an output goes asks here.
 #pragma once
 
+#include "pardovex/FileKey.h"
+
 #include <compare>
 #include <cstdint>
 #include <filesystem>
@@ -16,16 +18,9 @@ std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& pa
 // The folder a path's file is in: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& path);
 
-// A file as the system knows it, so that two spellings of one file (links, "..", hard links)
-// compare equal: its device and inode where it exists, else its folder's real path and its
-// name (the file a write would create).
-struct FileKey {
-    bool exists = false;
-    std::uint64_t device = 0, inode = 0;
-    std::string path;
-    auto operator<=>(const FileKey&) const = default;
-};
-FileKey KeyOf(const std::filesystem::path& path);
+// A file as the system knows it (pardovex/FileKey.h, where the face declares KeyOf too).
+using pardovex::FileKey;
+using pardovex::KeyOf;
 
 // True when both paths name one existing file.
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -21,7 +21,7 @@ std::optional<fs::path> FinalTarget(const fs::path& path)
     return std::nullopt;
 }
 
-FileKey KeyOf(const fs::path& path)
+FileKey pardovex::KeyOf(const fs::path& path)
 {
     FileKey key;
     const fs::path target = FinalTarget(path).value_or(path);

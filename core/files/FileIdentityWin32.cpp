@@ -28,7 +28,7 @@ std::optional<fs::path> FinalTarget(const fs::path& path)
     return fs::path(final);
 }
 
-FileKey KeyOf(const fs::path& path)
+FileKey pardovex::KeyOf(const fs::path& path)
 {
     FileKey key;
     // Opening follows links to the file itself; no access is asked, so files in use open too.
