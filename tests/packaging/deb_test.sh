@@ -125,9 +125,16 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
 done
 
 pc_dir="$root/$libdir/pkgconfig"
-includedir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=includedir pardovex) || fail "pkg-config pardovex"
+# pkgconf escapes the spaces of a path with backslashes, as a shell word.
+pc_variable() { # NAME
+    local value words
+    value=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable="$1" pardovex) || return 1
+    eval "words=($value)"
+    printf '%s' "${words[0]}"
+}
+includedir=$(pc_variable includedir) || fail "pkg-config pardovex"
 [[ -f $includedir/pardovex/Conversion.h ]] || fail "pardovex.pc: includedir $includedir sem pardovex/Conversion.h"
-pc_libdir=$(PKG_CONFIG_PATH="$pc_dir" pkg-config --variable=libdir pardovex)
+pc_libdir=$(pc_variable libdir)
 [[ -f $pc_libdir/libpardovex.a ]] || fail "pardovex.pc: libdir $pc_libdir sem libpardovex.a"
 
 ((failures == 0)) || exit 1
