@@ -35,13 +35,14 @@ mkdir -p "$work/bin" "$work/home"
 tools=$(realpath "$work/bin")
 ln -s "$(realpath "$batch")" "$tools/pardovex-batch"
 # ssh [OPTIONS] NODE [--] COMMAND...: sshd joins the words with spaces and hands the line to
-# the user's shell.
+# the user's login shell, with SHELL set to it whatever the caller's environment has: the
+# remote side of parallel runs its jobs through $SHELL.
 cat >"$tools/ssh" <<'END_OF_SSH'
 #!/usr/bin/env bash
 while [[ $1 == -* ]]; do shift; done
 shift
 [[ ${1:-} == -- ]] && shift
-exec /bin/sh -c "$*"
+SHELL=/bin/sh exec /bin/sh -c "$*"
 END_OF_SSH
 chmod +x "$tools/ssh"
 export PATH="$tools:$PATH" HOME="$(realpath "$work/home")" LC_ALL=C.UTF-8
