@@ -1,11 +1,11 @@
 #include "pardovex/Conversion.h"
 
+#include "JobInput.h"
 #include "TiffHandle.h"
 #include "files/FileIdentity.h"
 #include "files/PendingOutput.h"
 #include "georef/Georeferencing.h"
 #include "input/InputRaster.h"
-#include "input/OpenInputRaster.h"
 #include "mapping/RowMapper.h"
 #include "output/OutputFile.h"
 #include "pipeline/ParallelConversion.h"
@@ -108,6 +108,12 @@ int WriteError(const OutputFile* file)
 ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesystem::path& outputPath,
                       const ConvertOptions& options)
 {
+    return Convert(std::vector<std::filesystem::path>{inputPath}, outputPath, options);
+}
+
+ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, const std::filesystem::path& outputPath,
+                      const ConvertOptions& options)
+{
     // The GeoTIFF library registers its tags on first use without a lock; the batch
     // converter runs jobs on several threads.
     static std::once_flag tagsRegistered;
@@ -115,15 +121,17 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     ConversionProgress silent;
     ConversionProgress& progress = options.progress ? *options.progress : silent;
 
-    OpenedInput opened = OpenInputRaster(inputPath, options);
+    OpenedInput opened = OpenJobInput(inputPaths, options);
     if (!opened.raster) {
         ConvertResult refused;
         refused.field = opened.field;
         refused.fieldType = opened.fieldType;
         refused.grid = opened.grid;
-        return Failure(refused, opened.status, inputPath, opened.systemError);
+        return Failure(refused, opened.status, opened.file, opened.systemError);
     }
     InputRaster& input = *opened.raster;
+    // Read and georeferencing failures concern the input, or the first of several.
+    const std::filesystem::path& inputPath = opened.file;
 
     ConvertResult result;
     result.output = outputPath;
@@ -131,7 +139,7 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     const bool rowLoop = options.engine == Engine::RowLoop;
 
     PendingOutput pending;
-    PendingOutput::Result created = pending.Create(result.output, inputPath);
+    PendingOutput::Result created = pending.Create(result.output, inputPaths);
     // Declared before the handle that writes through it, so that it outlives the handle.
     std::unique_ptr<OutputFile> outputFile;
     TiffPtr output;
@@ -157,7 +165,7 @@ ConvertResult Convert(const std::filesystem::path& inputPath, const std::filesys
     progress.Begin(input.Height());
     ProgressEnd endProgress(progress);
     if (created == PendingOutput::Result::IsInput)
-        return Failure(result, ConvertStatus::OutputIsInput, inputPath);
+        return Failure(result, ConvertStatus::OutputIsInput, pending.MatchedInput());
     if (noMemory)
         return Failure(result, ConvertStatus::OutOfMemory, result.output);
     if (!output)

@@ -37,10 +37,10 @@ PendingOutput::~PendingOutput()
 }
 
 PendingOutput::Result PendingOutput::Create(const std::filesystem::path& outputPath,
-                                            const std::filesystem::path& inputPath)
+                                            const std::vector<std::filesystem::path>& inputPaths)
 {
     std::filesystem::path target;
-    if (Result checked = CheckTarget(outputPath, inputPath, target); checked != Result::Ok)
+    if (Result checked = CheckTarget(outputPath, inputPaths, target); checked != Result::Ok)
         return checked;
     std::lock_guard lock(Live().mutex);
     if (Live().abandoned)

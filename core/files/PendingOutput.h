@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 class PendingOutput {
@@ -18,8 +19,10 @@ public:
 
     // Prepares to write outputPath. A symbolic link there is followed, so that its target is
     // replaced and the link kept, as a direct write would; an existing file the user may not
-    // write is refused. IsInput when the target is the same file as inputPath.
-    Result Create(const std::filesystem::path& outputPath, const std::filesystem::path& inputPath);
+    // write is refused. IsInput when the target is the same file as one of inputPaths
+    // (MatchedInput tells which).
+    Result Create(const std::filesystem::path& outputPath, const std::vector<std::filesystem::path>& inputPaths);
+    const std::filesystem::path& MatchedInput() const { return m_matchedInput; }
 
     // The open temporary file. Once something else owns it (and will close it), say so
     // with DescriptorTaken.
@@ -47,7 +50,7 @@ public:
 private:
     // The system's half (PendingOutputPosix.cpp, PendingOutputWin32.cpp). Finds the file a
     // write would replace (links followed) and refuses one that may not be replaced.
-    Result CheckTarget(const std::filesystem::path& outputPath, const std::filesystem::path& inputPath,
+    Result CheckTarget(const std::filesystem::path& outputPath, const std::vector<std::filesystem::path>& inputPaths,
                        std::filesystem::path& target);
     // Creates the temporary file beside target, setting m_temporaryPath as soon as a file
     // exists (so that a failure after it still removes it).
@@ -56,6 +59,7 @@ private:
     static void RemoveFile(const std::string& path);
 
     std::string m_targetPath;
+    std::filesystem::path m_matchedInput;
     std::string m_temporaryPath;
     int m_descriptor = -1;
     bool m_committed = false;

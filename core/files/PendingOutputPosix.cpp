@@ -22,7 +22,8 @@ mode_t CurrentUmask()
 } // namespace
 
 PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& outputPath,
-                                                 const std::filesystem::path& inputPath, std::filesystem::path& target)
+                                                 const std::vector<std::filesystem::path>& inputPaths,
+                                                 std::filesystem::path& target)
 {
     std::optional<std::filesystem::path> resolved = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
     if (!resolved) {
@@ -35,8 +36,11 @@ PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& ou
     mode_t mode = 0666 & ~CurrentUmask();
     struct stat existing;
     if (stat(m_targetPath.c_str(), &existing) == 0) {
-        if (IsSameFile(inputPath, m_targetPath))
-            return Result::IsInput;
+        for (const std::filesystem::path& inputPath : inputPaths)
+            if (IsSameFile(inputPath, m_targetPath)) {
+                m_matchedInput = inputPath;
+                return Result::IsInput;
+            }
         if (!S_ISREG(existing.st_mode)) {
             m_systemError = S_ISDIR(existing.st_mode) ? EISDIR : 0;
             return Result::CannotCreate;

@@ -13,7 +13,8 @@
 #include <string>
 
 PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& outputPath,
-                                                 const std::filesystem::path& inputPath, std::filesystem::path& target)
+                                                 const std::vector<std::filesystem::path>& inputPaths,
+                                                 std::filesystem::path& target)
 {
     std::optional<std::filesystem::path> resolved = outputPath.empty() ? std::nullopt : FinalTarget(outputPath);
     if (!resolved) {
@@ -25,8 +26,11 @@ PendingOutput::Result PendingOutput::CheckTarget(const std::filesystem::path& ou
 
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (IsSameFile(inputPath, target))
-            return Result::IsInput;
+        for (const std::filesystem::path& inputPath : inputPaths)
+            if (IsSameFile(inputPath, target)) {
+                m_matchedInput = inputPath;
+                return Result::IsInput;
+            }
         if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
             m_systemError = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EISDIR : EACCES;
             return Result::CannotCreate;

@@ -57,6 +57,7 @@ struct OpenedInput {
     ConvertStatus status = ConvertStatus::Ok;
     int systemError = 0;
     std::string field, fieldType, grid; // of an input made of fields, as far as they were found
+    std::filesystem::path file;         // the file refused, among several inputs; empty: the input
 };
 
 } // namespace pardovex

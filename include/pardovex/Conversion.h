@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pardovex {
 
@@ -27,6 +28,11 @@ struct ConvertResult {
 // them from text). On any failure nothing is left at the output path, a file already there
 // is untouched, and the input is never modified. Jobs may run on several threads at once.
 ConvertResult Convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                      const ConvertOptions& options = {});
+
+// The same job over several inputs of one lattice, merged into one output (a mosaic); one
+// input is the job above.
+ConvertResult Convert(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output,
                       const ConvertOptions& options = {});
 
 } // namespace pardovex

@@ -1,9 +1,12 @@
 // How a conversion is to be done: the mapping rule, the engine, who is told of the advance,
-// and which field of a granule.
+// which field of a granule, and the region, quality mask and CRS of the output.
 #pragma once
 
 #include "pardovex/ConversionProgress.h"
 #include "pardovex/MappingRule.h"
+#include "pardovex/Quality.h"
+#include "pardovex/Region.h"
+#include "pardovex/Reprojection.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +38,9 @@ struct ConvertOptions {
     Engine engine = Engine::Auto;
     ConversionProgress* progress = nullptr; // nullptr: no one is told
     std::string field;                      // for inputs made of several fields; ignored for a GeoTIFF
+    RegionOptions region;
+    QualityOptions quality;
+    ReprojectionOptions reprojection;
 };
 
 } // namespace pardovex

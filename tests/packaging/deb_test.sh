@@ -64,9 +64,9 @@ expected_dev="-rw-r--r-- root/root ./$libdir/libpardovex.a
 for file in PardovexConfig PardovexConfigVersion PardovexTargets PardovexTargets-*; do
     expected_dev+=$'\n'"-rw-r--r-- root/root ./$libdir/cmake/Pardovex/$file.cmake"
 done
-for header in Conversion ConversionProgress ConvertOptions ConvertStatus FileKey Granule MappingRule Messages \
-              OutputName Program Utf8Paths; do
-    expected_dev+=$'\n'"-rw-r--r-- root/root ./usr/include/pardovex/$header.h"
+# Every header of the library's face, and nothing else of the source tree.
+for header in "$(dirname "$0")"/../../include/pardovex/*.h; do
+    expected_dev+=$'\n'"-rw-r--r-- root/root ./usr/include/pardovex/$(basename "$header")"
 done
 # The targets file of the build type is named after it: its name is left open.
 actual_dev=$(dpkg-deb --contents "$dev" | awk '$1 !~ /^d/ {print $1, $2, $6}' |
