@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/types.h>
+#include <vector>
 
 class PendingOutput {
 public:
