@@ -13,6 +13,12 @@
 # A new stage is one more line at the bottom.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The checkout may be in a folder whose name has accents: the tools that decode their
+# arguments (makensis, cpack's tar) need a UTF-8 locale, which a bare environment lacks.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+*UTF-8* | *utf8*) ;;
+*) export LC_ALL=C.UTF-8 ;;
+esac
 
 jobs=$(nproc)
 started=$(date +%s)
