@@ -136,6 +136,20 @@ bool HdfFieldInput::WriteGeoreferencing(TIFF* output)
            TIFFSetField(output, TIFFTAG_GDAL_NODATA, std::to_string(*nodata).c_str()) == 1;
 }
 
+bool HdfFieldInput::UnsignedSamples() const
+{
+    return IsUnsignedType(m_reader->Field().numberType);
+}
+
+std::optional<std::int16_t> HdfFieldInput::FillSample() const
+{
+    const std::optional<double>& fill = m_reader->Field().fillValue;
+    const bool isUnsigned = UnsignedSamples();
+    if (!fill || *fill < (isUnsigned ? 0 : -32768) || *fill > (isUnsigned ? 65535 : 32767))
+        return std::nullopt;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(*fill) & 0xffff));
+}
+
 bool HdfFieldInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
     return m_reader->ReadRows(firstRow, count, out);

@@ -26,6 +26,8 @@ public:
     std::string RuleText() const override { return m_path + ":" + m_fieldName; }
     OutputLayout Layout() const override;
     bool WriteGeoreferencing(TIFF* output) override;
+    bool UnsignedSamples() const override;
+    std::optional<std::int16_t> FillSample() const override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     // Stopped when a stop asked for while the helper was silent gave up the read.
     ConvertStatus ReadFailure() const override;

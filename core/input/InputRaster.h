@@ -46,6 +46,12 @@ public:
     // Why the last ReadRows failed.
     virtual ConvertStatus ReadFailure() const { return ConvertStatus::ReadFailed; }
 
+    // Whether the 16 bits of a sample are unsigned (ReadRows delivers them as read).
+    virtual bool UnsignedSamples() const = 0;
+    // The sample that marks a pixel without data (a granule's _FillValue, a GeoTIFF's
+    // GDAL_NODATA), as ReadRows delivers it; empty when the input names none.
+    virtual std::optional<std::int16_t> FillSample() const { return std::nullopt; }
+
     // A GeoTIFF's own handle, for the pipeline's strip and tile sources, whose workers decode
     // the file's pieces themselves; nullptr for inputs read only through ReadRows.
     virtual TIFF* Tiff() { return nullptr; }

@@ -25,6 +25,7 @@ public:
     bool WriteGeoreferencing(TIFF* output) override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_readFailure; }
+    bool UnsignedSamples() const override { return m_image.sampleFormat != SAMPLEFORMAT_INT; }
     TIFF* Tiff() override { return m_tiff.get(); }
 
 private:
