@@ -33,8 +33,13 @@ public:
     // NotAGranule, ReadRows false) and Stopped() tells so.
     void SetStopCheck(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
     bool Stopped() const { return m_helper && m_helper->Stopped(); }
-    // For tests: a shorter wait for a silent helper, and the helper's process.
-    void SetSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
+    // For tests: a shorter wait for a silent helper (from now on), and the helper's process.
+    void SetSilenceLimit(std::chrono::milliseconds limit)
+    {
+        m_silenceLimit = limit;
+        if (m_helper)
+            m_helper->SetSilenceLimit(limit);
+    }
     pid_t HelperId() const { return m_helper ? m_helper->Child() : -1; }
 
     // After Open, whatever it returned: what was found (the grid, the field, as far as known).

@@ -483,9 +483,6 @@ TEST_P(SilentHelper, EndsTheReadAndTheHelper)
     {
         FieldReaderProxy reader;
         reader.SetStopCheck([&stop] { return stop; });
-        // Left at its own length when a stop is asked for: the stop alone ends the wait.
-        if (!GetParam().stopAsked)
-            reader.SetSilenceLimit(std::chrono::milliseconds(100));
         ASSERT_EQ(reader.Open((folder / "g.hdf").c_str(), ""), FieldOpenStatus::Ok);
         helper = reader.HelperId();
         ASSERT_GT(helper, 0);
@@ -497,6 +494,11 @@ TEST_P(SilentHelper, EndsTheReadAndTheHelper)
             int status = 0;
             ASSERT_EQ(waitpid(helper, &status, WUNTRACED), helper);
             ASSERT_TRUE(WIFSTOPPED(status));
+            // Shortened only once the helper is stopped, so that no slowness of a loaded
+            // machine counts as silence; left at its own length when a stop is asked for:
+            // the stop alone ends the wait.
+            if (!GetParam().stopAsked)
+                reader.SetSilenceLimit(std::chrono::milliseconds(100));
             stop = GetParam().stopAsked;
             EXPECT_FALSE(reader.ReadRows(0, height, rows.data()));
             EXPECT_EQ(reader.Stopped(), GetParam().stopAsked);
