@@ -14,7 +14,4 @@ namespace pardovex {
 // the input. raster is left as it was when the status is not Ok.
 ConvertStatus CutToRegion(std::unique_ptr<InputRaster>& raster, const RegionOptions& region);
 
-// The checks alone, for a front end that wants to refuse a box before any job.
-ConvertStatus CheckRegion(const RegionOptions& region);
-
 } // namespace pardovex

@@ -2,6 +2,8 @@
 // smallest window of whole pixels that covers a box, snapped outward, with no resampling.
 #pragma once
 
+#include "pardovex/ConvertStatus.h"
+
 #include <optional>
 
 namespace pardovex {
@@ -28,5 +30,9 @@ struct RegionOptions {
     // and latitude of a geographic one); needs no PROJ.
     std::optional<Box> window;
 };
+
+// What a job would say of region before it opens anything (RegionNotABox,
+// RegionAcrossAntimeridian), so that a front end can refuse a box once rather than per file.
+ConvertStatus CheckRegion(const RegionOptions& region);
 
 } // namespace pardovex
