@@ -185,6 +185,10 @@ TEST_P(Regions, MatchGdalOnTheSnappedWindow)
 
 // The centre of pixel (150, 50) of the sinusoidal input, in degrees.
 constexpr double kPixelLon = -58.74735583434031, kPixelLat = 0.41249999996307973;
+// A meridian that reaches 0.95 of the way across column 100 at the equator, and a box whose
+// latitudes are not symmetric about it, so that no sample of an edge falls on the equator:
+// corners and edge samples alone would leave that column out.
+constexpr double kBulgingLon = -59.15874999468711;
 // Ten columns and rows of the lattice, drawn with a pixel size 1e-10 apart from the input's.
 constexpr double kOtherPixel = 926.6254331;
 
@@ -199,6 +203,8 @@ const RegionCase kCases[] = {
      ConvertStatus::Ok,
      1,
      1},
+    {"sinusoidal_meridian_bulging_at_equator", Source::Sinusoidal, true, {kBulgingLon, -29.7, -58, 30.3},
+     ConvertStatus::Ok, 200, 200},
     {"sinusoidal_outside", Source::Sinusoidal, true, {10, 10, 11, 11}, ConvertStatus::RegionOutsideInput},
     {"sinusoidal_across_antimeridian", Source::Sinusoidal, true, {170, -1, -170, 1},
      ConvertStatus::RegionAcrossAntimeridian},
