@@ -42,6 +42,7 @@ id=io.github.pardovex.pardovex
 expected="-rwxr-xr-x root/root ./usr/bin/Pardovex
 -rwxr-xr-x root/root ./usr/bin/pardovex-batch
 -rwxr-xr-x root/root ./usr/libexec/pardovex/pardovex-hdf-reader
+-rw-r--r-- root/root ./usr/libexec/pardovex/pardovex-proj.so
 -rw-r--r-- root/root ./usr/share/applications/$id.desktop
 -rw-r--r-- root/root ./usr/share/doc/pardovex/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/pardovex/copyright"
