@@ -64,7 +64,15 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
 
 namespace {
 
-enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption, kFieldOption, kListOption, kBboxOption, kWindowOption };
+enum LongOnly {
+    kRuleOption = 1000,
+    kVersionOption,
+    kFilesFromOption,
+    kFieldOption,
+    kListOption,
+    kBboxOption,
+    kWindowOption
+};
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
 {

@@ -78,7 +78,7 @@ ConvertStatus SnapWindow(const Lattice& lattice, const Box& box, std::uint32_t w
         }
     // Outward to whole pixels, then within the image; clamped first, so that a box far away
     // cannot overflow the conversion to integers.
-    auto span = [](const double (&edges)[2], std::uint32_t size, std::uint32_t& first, std::uint32_t& count) {
+    auto span = [](const double(&edges)[2], std::uint32_t size, std::uint32_t& first, std::uint32_t& count) {
         if (!std::isfinite(edges[0]) || !std::isfinite(edges[1]))
             return false;
         double start = std::floor(std::clamp(edges[0] + kOnLatticeLine, -1.0, size + 1.0));

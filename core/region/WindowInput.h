@@ -21,7 +21,10 @@ public:
     OutputLayout Layout() const override { return m_below->Layout(); }
     bool WriteGeoreferencing(TIFF* output) override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
-    ConvertStatus ReadFailure() const override { return m_outOfMemory ? ConvertStatus::OutOfMemory : m_below->ReadFailure(); }
+    ConvertStatus ReadFailure() const override
+    {
+        return m_outOfMemory ? ConvertStatus::OutOfMemory : m_below->ReadFailure();
+    }
     bool UnsignedSamples() const override { return m_below->UnsignedSamples(); }
     std::optional<std::int16_t> FillSample() const override { return m_below->FillSample(); }
 

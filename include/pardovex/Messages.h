@@ -52,11 +52,25 @@ inline constexpr char kRegionLonLatUnavailable[] =
     "próprio sistema de coordenadas da entrada funciona";
 
 // All of the above, for the tests that check every text a status is shown by.
-inline constexpr const char* kAll[] = {
-    kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
-    kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
-    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported, kRegionNotABox, kRegionAcrossAntimeridian,
-    kRegionOutsideInput, kRegionWithoutLattice, kRegionCrsUnknown, kRegionLonLatUnavailable};
+inline constexpr const char* kAll[] = {kInputFileError,
+                                       kGtifNewFailed,
+                                       kUnsupportedFormat,
+                                       kOutputIsInput,
+                                       kCreateOutputError,
+                                       kReadError,
+                                       kWriteError,
+                                       kOutOfMemory,
+                                       kStopped,
+                                       kFieldNotFound,
+                                       kFieldAmbiguous,
+                                       kFieldNotConvertible,
+                                       kProjectionNotSupported,
+                                       kRegionNotABox,
+                                       kRegionAcrossAntimeridian,
+                                       kRegionOutsideInput,
+                                       kRegionWithoutLattice,
+                                       kRegionCrsUnknown,
+                                       kRegionLonLatUnavailable};
 
 } // namespace messages
 } // namespace pardovex

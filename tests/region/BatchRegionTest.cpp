@@ -78,6 +78,8 @@ const BatchRegionCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, BatchRegions, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<BatchRegionCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BatchRegionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

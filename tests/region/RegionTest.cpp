@@ -153,10 +153,9 @@ TEST_P(Regions, MatchGdalOnTheSnappedWindow)
         const std::vector<std::string> corners = Words(lines[0]), pixels = Words(lines[1]);
         if (c.width && (pixels[2] != std::to_string(c.width) || pixels[3] != std::to_string(c.height)))
             failures.push_back("the window is " + lines[1] + " for GDAL and PROJ, not the case's own size");
-        const ProgramRun translated =
-            RunProgram({"gdal_translate", "-q", "-projwin", corners[0], corners[1], corners[2], corners[3],
-                        input.gdalName, projected},
-                       folder.Path());
+        const ProgramRun translated = RunProgram({"gdal_translate", "-q", "-projwin", corners[0], corners[1],
+                                                  corners[2], corners[3], input.gdalName, projected},
+                                                 folder.Path());
         if (translated.status != 0) {
             failures.push_back("gdal_translate: " + translated.err);
             return;
@@ -203,10 +202,18 @@ const RegionCase kCases[] = {
      ConvertStatus::Ok,
      1,
      1},
-    {"sinusoidal_meridian_bulging_at_equator", Source::Sinusoidal, true, {kBulgingLon, -29.7, -58, 30.3},
-     ConvertStatus::Ok, 200, 200},
+    {"sinusoidal_meridian_bulging_at_equator",
+     Source::Sinusoidal,
+     true,
+     {kBulgingLon, -29.7, -58, 30.3},
+     ConvertStatus::Ok,
+     200,
+     200},
     {"sinusoidal_outside", Source::Sinusoidal, true, {10, 10, 11, 11}, ConvertStatus::RegionOutsideInput},
-    {"sinusoidal_across_antimeridian", Source::Sinusoidal, true, {170, -1, -170, 1},
+    {"sinusoidal_across_antimeridian",
+     Source::Sinusoidal,
+     true,
+     {170, -1, -170, 1},
      ConvertStatus::RegionAcrossAntimeridian},
     {"sinusoidal_south_above_north", Source::Sinusoidal, true, {-59, 1, -58, -1}, ConvertStatus::RegionNotABox},
     {"sinusoidal_latitude_past_pole", Source::Sinusoidal, true, {-59, -1, -58, 91}, ConvertStatus::RegionNotABox},

@@ -60,10 +60,18 @@ public:
         const double f = t - edge;
         double lon = 0, lat = 0;
         switch (edge) {
-        case 0: lon = w + (e - w) * f, lat = s; break;
-        case 1: lon = e, lat = s + (n - s) * f; break;
-        case 2: lon = e + (w - e) * f, lat = n; break;
-        default: lon = w, lat = n + (s - n) * f; break;
+        case 0:
+            lon = w + (e - w) * f, lat = s;
+            break;
+        case 1:
+            lon = e, lat = s + (n - s) * f;
+            break;
+        case 2:
+            lon = e + (w - e) * f, lat = n;
+            break;
+        default:
+            lon = w, lat = n + (s - n) * f;
+            break;
         }
         PJ_COORD point = proj_trans(m_conversion, PJ_FWD, proj_coord(lon, lat, 0, 0));
         x = point.xy.x;
@@ -133,7 +141,7 @@ __attribute__((visibility("default"))) int pardovex_crs_of_geokeys(TIFF* georefe
 }
 
 __attribute__((visibility("default"))) int pardovex_lonlat_box_in_crs(const char* crs, const double* lonLat,
-                                                                     double* inCrs)
+                                                                      double* inCrs)
 {
     ContextPtr context = OfflineContext();
     if (!context)
@@ -144,9 +152,9 @@ __attribute__((visibility("default"))) int pardovex_lonlat_box_in_crs(const char
         definition += " +type=crs";
     PjPtr target(proj_create(context.get(), definition.c_str()));
     PjPtr geographic(target ? proj_crs_get_geodetic_crs(context.get(), target.get()) : nullptr);
-    PjPtr conversion(geographic ? proj_create_crs_to_crs_from_pj(context.get(), geographic.get(), target.get(),
-                                                                 nullptr, nullptr)
-                                : nullptr);
+    PjPtr conversion(
+        geographic ? proj_create_crs_to_crs_from_pj(context.get(), geographic.get(), target.get(), nullptr, nullptr)
+                   : nullptr);
     // Longitude first, and easting first, whatever order the CRSs state.
     PjPtr normalized(conversion ? proj_normalize_for_visualization(context.get(), conversion.get()) : nullptr);
     if (!normalized)
