@@ -26,7 +26,21 @@ constexpr double kPixel = 926.625433055833; // the MODIS sinusoidal grid's 1 km 
 // of the sinusoidal reach furthest east or west there, between the corners of a box.
 constexpr double kLeft = -6671703.118, kTop = 100 * kPixel;
 
-enum class Source { Sinusoidal, Geographic, Granule };
+// Inputs the test writes, and real GeoTIFFs of the fixtures: an Albers one whose GeoKeys
+// name WGS 84 and change its axis, and a WGS 84 one whose pixels are points.
+enum class Source { Sinusoidal, Geographic, Granule, AlbersFixture, PixelIsPointFixture };
+
+const char* FixtureName(Source source)
+{
+    switch (source) {
+    case Source::AlbersFixture:
+        return "albers_int16_500x500.tif";
+    case Source::PixelIsPointFixture:
+        return "wgs84_int16_4x4_pixelispoint.tif";
+    default:
+        return nullptr;
+    }
+}
 
 void SetSinusoidalKeys(GTIF* keys)
 {
@@ -64,6 +78,12 @@ struct WrittenInput {
 WrittenInput WriteInput(Source source, const TempFolder& folder)
 {
     WrittenInput input;
+    if (const char* fixture = FixtureName(source)) {
+        input.path = folder / fixture;
+        EXPECT_TRUE(WriteFileBytes(input.path, ReadFileBytes(FixturePath(fixture))));
+        input.gdalName = input.path;
+        return input;
+    }
     if (source == Source::Granule) {
         input.path = folder / "MOD13A2.A2020001.h12v09.061.hdf";
         TestGranule granule;
@@ -132,6 +152,8 @@ class Regions : public testing::TestWithParam<RegionCase> {};
 TEST_P(Regions, MatchGdalOnTheSnappedWindow)
 {
     const RegionCase& c = GetParam();
+    if (const char* fixture = FixtureName(c.source); fixture && !MissingFixture(fixture).empty())
+        GTEST_SKIP() << MissingFixture(fixture);
     TempFolder folder;
     const WrittenInput input = WriteInput(c.source, folder);
     BothEnginesOptions options;
@@ -237,6 +259,11 @@ const RegionCase kCases[] = {
     {"granule_across_east_edge", Source::Granule, true, {-58.5, -0.5, -57, 0.2}},
     {"granule_window", Source::Granule, false, {-6600000, -50000, -6500000, 50000}},
     {"granule_outside", Source::Granule, true, {0, 0, 1, 1}, ConvertStatus::RegionOutsideInput},
+    {"albers_across_corner", Source::AlbersFixture, true, {-75.5, 45.6, -74.8, 46.2}},
+    {"albers_inside", Source::AlbersFixture, true, {-74.5, 44.6, -73.8, 45.1}},
+    {"albers_window", Source::AlbersFixture, false, {1650000, 2600000, 1700000, 2650000}},
+    {"pixel_is_point_window", Source::PixelIsPointFixture, false, {4.2, 52.6, 5.9, 54.7}, ConvertStatus::Ok, 3, 3},
+    {"pixel_is_point_degrees", Source::PixelIsPointFixture, true, {4.2, 52.6, 5.9, 54.7}, ConvertStatus::Ok, 3, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boxes, Regions, testing::ValuesIn(kCases),
