@@ -12,6 +12,7 @@
 #include <geotiffio.h>
 #include <geovalues.h>
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cmath>
 #include <sstream>
@@ -28,7 +29,15 @@ constexpr double kLeft = -6671703.118, kTop = 100 * kPixel;
 
 // Inputs the test writes, and real GeoTIFFs of the fixtures: an Albers one whose GeoKeys
 // name WGS 84 and change its axis, and a WGS 84 one whose pixels are points.
-enum class Source { Sinusoidal, Geographic, Granule, AlbersFixture, PixelIsPointFixture };
+enum class Source {
+    Sinusoidal,
+    Geographic,
+    Granule,
+    AlbersFixture,
+    PixelIsPointFixture,
+    WithoutGeoKeys, // a tie point and a pixel scale, and no CRS
+    WithoutLattice, // GeoKeys, and no tie point
+};
 
 const char* FixtureName(Source source)
 {
@@ -104,6 +113,13 @@ WrittenInput WriteInput(Source source, const TempFolder& folder)
         image.pixelScale = {kPixel, kPixel, 0};
         image.geoKeys = SetSinusoidalKeys;
         input.path = folder / "sinusoidal.tif";
+    } else if (source == Source::WithoutGeoKeys || source == Source::WithoutLattice) {
+        image = LaidOutImage(40, 30, Pattern(40, 30), PieceLayout{});
+        if (source == Source::WithoutGeoKeys)
+            image.geoKeys = nullptr;
+        else
+            image.tiepoints.clear(), image.pixelScale.clear();
+        input.path = folder / "incompleta.tif";
     } else {
         // Deflate strips of 8 rows, so that a window starts inside a strip.
         image = LaidOutImage(360, 180, Pattern(360, 180), PieceLayout{8, 1, false, 8, 0, 0});
@@ -259,6 +275,17 @@ const RegionCase kCases[] = {
     {"granule_across_east_edge", Source::Granule, true, {-58.5, -0.5, -57, 0.2}},
     {"granule_window", Source::Granule, false, {-6600000, -50000, -6500000, 50000}},
     {"granule_outside", Source::Granule, true, {0, 0, 1, 1}, ConvertStatus::RegionOutsideInput},
+    {"without_geokeys_degrees",
+     Source::WithoutGeoKeys,
+     true,
+     {-49.99, 9.95, -49.97, 9.99},
+     ConvertStatus::RegionCrsUnknown},
+    {"without_geokeys_window", Source::WithoutGeoKeys, false, {-49.99, 9.95, -49.97, 9.99}, ConvertStatus::Ok, 10, 20},
+    {"without_lattice_window",
+     Source::WithoutLattice,
+     false,
+     {-49.99, 9.95, -49.97, 9.99},
+     ConvertStatus::RegionWithoutLattice},
     {"albers_across_corner", Source::AlbersFixture, true, {-75.5, 45.6, -74.8, 46.2}},
     {"albers_inside", Source::AlbersFixture, true, {-74.5, 44.6, -73.8, 45.1}},
     {"albers_window", Source::AlbersFixture, false, {1650000, 2600000, 1700000, 2650000}},
@@ -268,5 +295,45 @@ const RegionCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, Regions, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The window reads only its own rows: with the first and the last strip of the input
+// damaged, the whole image cannot be converted, and a window between them still is, by
+// either engine.
+TEST(RegionRows, OnlyTheWindowsRowsAreRead)
+{
+    TempFolder folder;
+    const std::string input = folder / "danificada.tif";
+    TestImage image = LaidOutImage(64, 64, Pattern(64, 64), PieceLayout{8, 1, false, 8, 0, 0});
+    ASSERT_TRUE(WriteTestTiff(input, image));
+    TIFF* tiff = TIFFOpen(input.c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    std::string bytes = ReadFileBytes(input);
+    for (std::uint32_t strip : {0u, TIFFNumberOfStrips(tiff) - 1}) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, strip), size = TIFFGetStrileByteCount(tiff, strip);
+        ASSERT_LE(offset + size, bytes.size());
+        for (std::uint64_t i = 0; i < size; ++i)
+            bytes[offset + i] = static_cast<char>(0xff);
+    }
+    TIFFClose(tiff);
+    ASSERT_TRUE(WriteFileBytes(input, bytes));
+
+    for (Engine engine : {Engine::RowLoop, Engine::Pipeline}) {
+        pardovex::ConvertOptions options;
+        options.rule = MappingRule::Default;
+        options.engine = engine;
+        EXPECT_EQ(pardovex::Convert(input, folder / "inteira.tif", options).status, ConvertStatus::ReadFailed);
+        // Rows 8 to 39 of the image, from 50° W, 10° N in pixels of 0.002°.
+        options.region.window = Box{-50 + 4 * 0.002, 10 - 40 * 0.002, -50 + 20 * 0.002, 10 - 8 * 0.002};
+        const pardovex::ConvertResult result = pardovex::Convert(input, folder / "janela.tif", options);
+        ASSERT_TRUE(result.Ok()) << pardovex::StatusMessage(result.status);
+        const TiffContents window = ReadTiff(folder / "janela.tif");
+        EXPECT_EQ(window.width, 16u);
+        EXPECT_EQ(window.height, 32u);
+    }
+}
 
 } // namespace
