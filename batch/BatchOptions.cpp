@@ -2,8 +2,10 @@
 
 #include "InputList.h"
 #include "pardovex/Granule.h"
+#include "pardovex/Messages.h"
 #include "pardovex/Utf8Paths.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <getopt.h>
 
@@ -28,6 +30,12 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
                            "                           caminho da entrada), index (NDVI/EVI), quality\n"
                            "                           (bits de qualidade) ou default (linear)\n"
+                           "      --bbox=O,S,L,N       só a menor janela de pixels inteiros que cobre a\n"
+                           "                           caixa de longitudes (oeste, leste) e latitudes\n"
+                           "                           (sul, norte) em graus, no próprio datum da entrada\n"
+                           "      --window=XMIN,YMIN,XMAX,YMAX\n"
+                           "                           o mesmo, com a caixa nas unidades do sistema de\n"
+                           "                           coordenadas da entrada (metros, para o MODIS)\n"
                            "  -j, --jobs=N             converte N arquivos (ou campos) ao mesmo tempo\n"
                            "                           (padrão: o número de processadores)\n"
                            "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
@@ -56,7 +64,15 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
 
 namespace {
 
-enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption, kFieldOption, kListOption };
+enum LongOnly {
+    kRuleOption = 1000,
+    kVersionOption,
+    kFilesFromOption,
+    kFieldOption,
+    kListOption,
+    kBboxOption,
+    kWindowOption
+};
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
 {
@@ -80,6 +96,22 @@ bool ParseJobs(const char* text, unsigned& jobs)
     if (!*text || *end || value < 1 || value > 1024)
         return false;
     jobs = static_cast<unsigned>(value);
+    return true;
+}
+
+// Four finite numbers separated by commas, as --bbox and --window take them.
+bool ParseBox(const char* text, pardovex::Box& box)
+{
+    double values[4];
+    const char* next = text;
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        values[i] = std::strtod(next, &end);
+        if (end == next || !std::isfinite(values[i]) || *end != (i < 3 ? ',' : '\0'))
+            return false;
+        next = end + 1;
+    }
+    box = pardovex::Box{values[0], values[1], values[2], values[3]};
     return true;
 }
 
@@ -107,6 +139,8 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"version", no_argument, nullptr, kVersionOption},
         {"field", required_argument, nullptr, kFieldOption},
         {"list", no_argument, nullptr, kListOption},
+        {"bbox", required_argument, nullptr, kBboxOption},
+        {"window", required_argument, nullptr, kWindowOption},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -166,6 +200,18 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         case kListOption:
             options.list = true;
             break;
+        case kBboxOption:
+        case kWindowOption: {
+            pardovex::Box box;
+            const bool degrees = option == kBboxOption;
+            if (!ParseBox(optarg, box)) {
+                error = std::string(degrees ? "--bbox" : "--window") + " inválido: '" + optarg + "' (use " +
+                        (degrees ? "OESTE,SUL,LESTE,NORTE, em graus" : "XMIN,YMIN,XMAX,YMAX") + ")";
+                return ParseResult::UsageError;
+            }
+            (degrees ? options.region.lonLatBox : options.region.window) = box;
+            break;
+        }
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
             return ParseResult::UsageError;
@@ -177,6 +223,15 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
 
     for (int i = optind; i < argc; ++i)
         options.inputs.emplace_back(argv[i]);
+
+    if (options.region.lonLatBox && options.region.window) {
+        error = "use --bbox ou --window, não os dois";
+        return ParseResult::UsageError;
+    }
+    if (pardovex::ConvertStatus region = pardovex::CheckRegion(options.region); region != pardovex::ConvertStatus::Ok) {
+        error = std::string(options.region.lonLatBox ? "--bbox" : "--window") + ": " + pardovex::StatusMessage(region);
+        return ParseResult::UsageError;
+    }
 
     if (options.nullSeparated && options.filesFrom.empty()) {
         error = "-0 vale só para a lista de --files-from";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pardovex/MappingRule.h"
+#include "pardovex/Region.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct BatchOptions {
     bool noClobber = false;                    // -n: an input whose output exists is skipped
     std::string filesFrom;                     // --files-from: a file listing the inputs, "-" for standard input
     bool nullSeparated = false;                // -0: that list is NUL-separated rather than one path a line
+    pardovex::RegionOptions region;            // --bbox (degrees) or --window (the CRS's units)
     bool help = false;
     bool version = false;
 };

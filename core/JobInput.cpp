@@ -1,6 +1,7 @@
 #include "JobInput.h"
 
 #include "input/OpenInputRaster.h"
+#include "region/CutToRegion.h"
 
 namespace pardovex {
 
@@ -16,6 +17,11 @@ OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const
     opened = OpenInputRaster(inputs.front(), options);
     if (opened.file.empty())
         opened.file = inputs.front();
+    if (opened.raster) {
+        opened.status = CutToRegion(opened.raster, options.region);
+        if (opened.status != ConvertStatus::Ok)
+            opened.raster.reset();
+    }
     return opened;
 }
 

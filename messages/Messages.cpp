@@ -33,6 +33,18 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kFieldNotConvertible;
     case ConvertStatus::ProjectionNotSupported:
         return messages::kProjectionNotSupported;
+    case ConvertStatus::RegionNotABox:
+        return messages::kRegionNotABox;
+    case ConvertStatus::RegionAcrossAntimeridian:
+        return messages::kRegionAcrossAntimeridian;
+    case ConvertStatus::RegionOutsideInput:
+        return messages::kRegionOutsideInput;
+    case ConvertStatus::RegionWithoutLattice:
+        return messages::kRegionWithoutLattice;
+    case ConvertStatus::RegionCrsUnknown:
+        return messages::kRegionCrsUnknown;
+    case ConvertStatus::RegionLonLatUnavailable:
+        return messages::kRegionLonLatUnavailable;
     }
     return messages::kInputFileError;
 }

@@ -66,6 +66,8 @@ RowReader::Opened RowReader::Open(TIFF* input, std::uint32_t width)
         if (static_cast<std::uint64_t>(TIFFScanlineSize64(input)) != std::uint64_t{width} * 2 ||
             !Fits<std::int16_t>(width))
             return Opened::Refused;
+        TIFFGetFieldDefaulted(input, TIFFTAG_ROWSPERSTRIP, &m_rowsPerStrip);
+        m_rowsPerStrip = std::max<std::uint32_t>(m_rowsPerStrip, 1);
         m_row = AllocateArray<std::int16_t>(width);
         return m_row ? Opened::Ok : Opened::OutOfMemory;
     }
@@ -90,14 +92,24 @@ const std::int16_t* RowReader::ReadRow(std::uint32_t row)
         // A codec may report success on damaged data without filling the whole row (a
         // Deflate stream that ends early); what it leaves must not be the last row's samples
         // or uninitialised memory.
-        std::memset(m_row.get(), 0, std::size_t{m_width} * 2);
-        if (TIFFReadScanline(m_input, m_row.get(), row, 0) < 0)
-            return nullptr;
+        std::uint32_t from = row - row % m_rowsPerStrip;
+        if (m_nextRow > from && m_nextRow <= row)
+            from = m_nextRow;
+        for (std::uint32_t next = from; next <= row; ++next) {
+            std::memset(m_row.get(), 0, std::size_t{m_width} * 2);
+            if (TIFFReadScanline(m_input, m_row.get(), next, 0) < 0)
+                return nullptr;
+        }
+        m_nextRow = row + 1;
         return m_row.get();
     }
-    std::uint32_t rowInTile = row % m_tileLength;
-    if (rowInTile == 0 && !ReadTileRow(row))
-        return nullptr;
+    const std::uint32_t rowInTile = row % m_tileLength;
+    if (row - rowInTile != m_loadedTileRow) {
+        m_loadedTileRow = UINT32_MAX;
+        if (!ReadTileRow(row - rowInTile))
+            return nullptr;
+        m_loadedTileRow = row - rowInTile;
+    }
     return m_tileRow.get() + std::size_t{rowInTile} * m_tilesAcross * m_tileWidth;
 }
 

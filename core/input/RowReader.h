@@ -29,8 +29,9 @@ public:
     };
     Opened Open(TIFF* input, std::uint32_t width);
 
-    // The samples of the next row (rows must be asked for in order from 0), or nullptr
-    // when the library cannot decode it.
+    // The samples of row (rows must be asked for in ascending order, from any row, some
+    // skipped), or nullptr when the library cannot decode it. A compressed strip cannot be
+    // entered in its middle: the rows of its own before row are decoded first.
     const std::int16_t* ReadRow(std::uint32_t row);
 
 private:
@@ -40,11 +41,14 @@ private:
     std::uint32_t m_width = 0;
     bool m_tiled = false;
     std::unique_ptr<std::int16_t[]> m_row; // strips: one row
+    std::uint32_t m_rowsPerStrip = 0;
+    std::uint32_t m_nextRow = 0; // the row the library's decoder stands at
     std::uint32_t m_tileWidth = 0;
     std::uint32_t m_tileLength = 0;
     std::uint32_t m_tilesAcross = 0;
     std::unique_ptr<std::int16_t[]> m_tileRow; // tiles: a row of tiles, tilesAcross * tileWidth wide
     std::unique_ptr<std::int16_t[]> m_tile;
+    std::uint32_t m_loadedTileRow = UINT32_MAX; // the first row of the row of tiles in m_tileRow
 };
 
 } // namespace pardovex

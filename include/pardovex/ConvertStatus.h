@@ -19,6 +19,13 @@ enum class ConvertStatus {
     FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
     FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
     ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
+    // A region (RegionOptions):
+    RegionNotABox,            // west >= east, south >= north, a value not finite or out of range
+    RegionAcrossAntimeridian, // a longitude box whose west is east of its east
+    RegionOutsideInput,       // a box that does not overlap the inputs
+    RegionWithoutLattice,     // inputs without a pixel scale or transformation to cut a window of
+    RegionCrsUnknown,         // a CRS that PROJ cannot make from the inputs' georeferencing
+    RegionLonLatUnavailable,  // a longitude box where PROJ cannot be loaded (the Windows build)
 };
 
 } // namespace pardovex

@@ -35,11 +35,42 @@ inline constexpr char kFieldNotConvertible[] =
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
 
+inline constexpr char kRegionNotABox[] =
+    "A caixa da região não é válida: oeste deve ser menor que leste, sul menor que norte, longitudes "
+    "entre -180 e 180 e latitudes entre -90 e 90";
+inline constexpr char kRegionAcrossAntimeridian[] =
+    "A caixa atravessa o antimeridiano (oeste maior que leste): converta as duas partes, a oeste e a "
+    "leste de 180°, cada uma numa caixa";
+inline constexpr char kRegionOutsideInput[] = "A caixa da região não cobre nenhum pixel da entrada";
+inline constexpr char kRegionWithoutLattice[] =
+    "A entrada não tem o georreferenciamento de uma grade regular (escala do pixel ou transformação): "
+    "não se pode recortar uma região";
+inline constexpr char kRegionCrsUnknown[] =
+    "O sistema de coordenadas da entrada não pôde ser reconhecido para converter longitude e latitude";
+inline constexpr char kRegionLonLatUnavailable[] =
+    "Esta versão do programa não converte caixas em longitude e latitude; uma janela nas unidades do "
+    "próprio sistema de coordenadas da entrada funciona";
+
 // All of the above, for the tests that check every text a status is shown by.
-inline constexpr const char* kAll[] = {
-    kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
-    kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
-    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported};
+inline constexpr const char* kAll[] = {kInputFileError,
+                                       kGtifNewFailed,
+                                       kUnsupportedFormat,
+                                       kOutputIsInput,
+                                       kCreateOutputError,
+                                       kReadError,
+                                       kWriteError,
+                                       kOutOfMemory,
+                                       kStopped,
+                                       kFieldNotFound,
+                                       kFieldAmbiguous,
+                                       kFieldNotConvertible,
+                                       kProjectionNotSupported,
+                                       kRegionNotABox,
+                                       kRegionAcrossAntimeridian,
+                                       kRegionOutsideInput,
+                                       kRegionWithoutLattice,
+                                       kRegionCrsUnknown,
+                                       kRegionLonLatUnavailable};
 
 } // namespace messages
 } // namespace pardovex

@@ -42,6 +42,7 @@ id=io.github.pardovex.pardovex
 expected="-rwxr-xr-x root/root ./usr/bin/Pardovex
 -rwxr-xr-x root/root ./usr/bin/pardovex-batch
 -rwxr-xr-x root/root ./usr/libexec/pardovex/pardovex-hdf-reader
+-rw-r--r-- root/root ./usr/libexec/pardovex/pardovex-proj.so
 -rw-r--r-- root/root ./usr/share/applications/$id.desktop
 -rw-r--r-- root/root ./usr/share/doc/pardovex/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/pardovex/copyright"
@@ -79,18 +80,15 @@ for package in "$deb" "$dev"; do
     [[ -z $dirs ]] || fail "pastas sem drwxr-xr-x root/root em $(basename "$package"): $dirs"
 done
 
-# dpkg-shlibdeps names the libraries the programs link; linked from libgeotiff.a, neither
-# libgeotiff nor PROJ is one.
+# dpkg-shlibdeps names the libraries the programs and the PROJ module link: the programs,
+# linked from libgeotiff.a, load neither libgeotiff nor PROJ (link.without_proj), and the
+# module that a box in degrees loads brings both.
 depends=$(dpkg-deb --field "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-libraries=(libc6 libstdc++6 libtiff6 libfltk1.3)
-[[ $geotiff == static ]] || libraries+=(libgeotiff5)
+libraries=(libc6 libstdc++6 libtiff6 libfltk1.3 libgeotiff5 libproj25)
 for library in "${libraries[@]}"; do
     grep -qxF "$library" <<<"$names" || fail "Depends sem $library: $depends"
 done
-if [[ $geotiff == static ]] && grep -E '^lib(geotiff|proj)' <<<"$names"; then
-    fail "Depends com libgeotiff ou PROJ: $depends"
-fi
 [[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "versão do pacote não é $version"
 # The library's users need the headers and libraries it links, and the granule reader.
 dev_depends=$(dpkg-deb --field "$dev" Depends)

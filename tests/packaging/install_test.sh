@@ -36,7 +36,7 @@ config=$(find "$prefix" -name PardovexConfig.cmake -path '*/cmake/Pardovex/*')
 libdir=$(dirname "$(dirname "$pc")")
 for file in "$libdir/libpardovex.a" "$(dirname "$config")/PardovexConfigVersion.cmake" \
             "$prefix/include/pardovex/Conversion.h" "$prefix/include/pardovex/Messages.h" \
-            "$prefix/libexec/pardovex/pardovex-hdf-reader"; do
+            "$prefix/libexec/pardovex/pardovex-hdf-reader" "$prefix/libexec/pardovex/pardovex-proj.so"; do
     [[ -f $file ]] || fail "não instalado: ${file#"$prefix"/}"
 done
 
@@ -74,6 +74,15 @@ for build_kind in "com cmake" "com pkg-config"; do
         fail "o programa $build_kind grava outros bytes que pardovex-batch"
     fi
 done
+
+# A box in degrees: the installed converter loads PROJ's module from ../libexec/pardovex/.
+"$batch" -q --bbox=-48,-15,-45,-12 "$scratch/MOD13A2.h13v10 NDVI ç.tif" "$scratch/build_caixa.tif"
+if [[ ! -x $prefix/bin/pardovex-batch ]]; then
+    fail "não instalado: bin/pardovex-batch"
+elif ! "$prefix/bin/pardovex-batch" -q --bbox=-48,-15,-45,-12 "$scratch/MOD13A2.h13v10 NDVI ç.tif" \
+        "$scratch/prefixo_caixa.tif" || ! cmp -s "$scratch/prefixo_caixa.tif" "$scratch/build_caixa.tif"; then
+    fail "a caixa em graus, com o módulo da PROJ de ../libexec/pardovex/ do prefixo"
+fi
 
 granule=$fixtures/hdf/MOD11B2.A2017001.h14v04.006.2017013155631.hdf
 if [[ -n $fixtures && -f $granule ]]; then
