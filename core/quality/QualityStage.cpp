@@ -116,9 +116,17 @@ void ApplyQualityMask(OpenedInput& opened, const std::filesystem::path& path, co
     // A field named by the user answers every preset: one test of them all.
     const bool named = !asked.qualityField.empty() || !asked.qualityFile.empty();
     if (named) {
+        bool vi = false, reliability = false;
+        for (const QualityTest& test : tests) {
+            vi = vi || test.kind == QualityKind::ViQuality;
+            reliability = reliability || test.kind == QualityKind::Reliability;
+        }
+        // One field cannot hold both the VI Quality bits and the pixel reliability.
+        if (vi && reliability)
+            return Refuse(opened, ConvertStatus::QualityFieldUnsuitable);
         for (std::size_t i = 1; i < tests.size(); ++i)
             *tests.front().keep &= *tests[i].keep;
-        tests.front().kind = QualityKind::AnyBits;
+        tests.front().kind = vi ? QualityKind::ViQuality : reliability ? QualityKind::Reliability : QualityKind::AnyBits;
         tests.resize(1);
     }
     // Each field is a stage over the one before: a preset of the VI Quality bits and one of
