@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pardovex/MappingRule.h"
+#include "pardovex/Quality.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct BatchOptions {
     bool noClobber = false;                    // -n: an input whose output exists is skipped
     std::string filesFrom;                     // --files-from: a file listing the inputs, "-" for standard input
     bool nullSeparated = false;                // -0: that list is NUL-separated rather than one path a line
+    std::string mask;                          // --mask: the quality presets, "" for none
+    std::string qualityField, qualityFile;     // --quality: a field of the granule, or a GeoTIFF of quality
+    std::vector<pardovex::BitRange> bits;      // --bits: one output per bit field, instead of the rule's
     bool help = false;
     bool version = false;
 };

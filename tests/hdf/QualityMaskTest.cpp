@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace pardovex;
@@ -279,5 +280,69 @@ TEST(BitFields, WiderOrReversedRangesAreRefused)
         EXPECT_EQ(ListFolder(folder.Path()), std::vector<std::string>{"g.hdf"});
     }
 }
+
+struct BatchCase {
+    const char* what;
+    std::vector<std::string> arguments; // before the input; "@" stands for the quality GeoTIFF
+    int status;
+    std::vector<std::string> outputs; // in the output folder
+    std::string sameAs;               // a library job's options the first output must match: the mask
+};
+
+class QualityInBatch : public testing::TestWithParam<BatchCase> {};
+
+// The batch converter's flags reach the job, and each bit field gets its own output.
+TEST_P(QualityInBatch, FlagsReachTheJob)
+{
+    const BatchCase& test = GetParam();
+    TempFolder folder;
+    const std::string granule = folder / "MOD13Q1.hdf";
+    ASSERT_TRUE(WriteTestGranule(granule, MaskGranule(64, 32)));
+    ASSERT_TRUE(Exported(granule, kViQuality, folder / "qualidade.tif", folder.Path()));
+    std::filesystem::create_directory(folder / "saídas");
+    std::vector<std::string> argv{PARDOVEX_BATCH, "-q", "-o", folder / "saídas"};
+    for (std::string argument : test.arguments) {
+        if (const std::size_t at = argument.find('@'); at != std::string::npos)
+            argument.replace(at, 1, folder / "qualidade.tif");
+        argv.push_back(argument);
+    }
+    argv.push_back(granule);
+    ProgramRun run = RunProgram(argv, folder.Path());
+    EXPECT_EQ(run.status, test.status) << run.err;
+    std::vector<std::string> outputs = test.outputs;
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(ListFolder(folder / "saídas"), outputs);
+    if (test.sameAs.empty())
+        return;
+    ConvertOptions options;
+    options.chooseRule = ChooseMappingRule;
+    options.field = kNdvi;
+    options.quality.mask = test.sameAs;
+    ASSERT_TRUE(Convert(granule, folder / "biblioteca.tif", options).Ok());
+    EXPECT_EQ(ReadTiff(folder / ("saídas/" + outputs.front())).samples8, ReadTiff(folder / "biblioteca.tif").samples8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, QualityInBatch,
+    testing::Values(
+        BatchCase{"mask", {"--field=250m 16 days NDVI", "--mask=modland-checked,no-snow"}, 0,
+                  {"MOD13Q1.250m_16_days_NDVI.tif"}, "modland-checked,no-snow"},
+        BatchCase{"quality_file", {"--field=250m 16 days NDVI", "--mask=bits=0-1:0", "--quality=@"}, 0,
+                  {"MOD13Q1.250m_16_days_NDVI.tif"}, "modland-good"},
+        BatchCase{"quality_field", {"--field=250m 16 days NDVI", "--mask=reliability<=0", "--quality=" + std::string(kReliability)}, 0,
+                  {"MOD13Q1.250m_16_days_NDVI.tif"}, "reliability<=0"},
+        BatchCase{"bits",
+                  {"--field=250m 16 days VI Quality", "--bits=0-1", "--bits=2-5", "--bits=15"},
+                  0,
+                  {"MOD13Q1.250m_16_days_VI_Quality.bits0-1.tif", "MOD13Q1.250m_16_days_VI_Quality.bits2-5.tif",
+                   "MOD13Q1.250m_16_days_VI_Quality.bits15-15.tif"},
+                  ""},
+        BatchCase{"mask_unknown", {"--mask=modland"}, 2, {}, ""},
+        BatchCase{"bits_too_wide", {"--bits=0-8"}, 2, {}, ""},
+        BatchCase{"bits_reversed", {"--bits=5-4"}, 2, {}, ""},
+        BatchCase{"quality_without_mask", {"--quality=@"}, 2, {}, ""},
+        BatchCase{"field_without_quality", {"--field=250m 16 days NDVI", "--mask=modland-good", "--quality=Nada"}, 1,
+                  {}, ""}),
+    [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.what); });
 
 } // namespace
