@@ -2,7 +2,15 @@
 
 #include "Reserve.h"
 
+#include <algorithm>
+
 namespace pardovex {
+
+namespace {
+
+constexpr std::uint32_t kInterleavedSamples = 32 * 1024;
+
+} // namespace
 
 MaskedInput::MaskedInput(std::unique_ptr<InputRaster> values, std::unique_ptr<InputRaster> quality, QualityTest test,
                          std::int16_t fill)
@@ -22,14 +30,25 @@ bool MaskedInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
         m_failure = ConvertStatus::OutOfMemory;
         return false;
     }
-    if (!m_values->ReadRows(firstRow, count, out)) {
-        m_failure = m_values->ReadFailure();
-        return false;
-    }
-    if (!m_quality->ReadRows(firstRow, count, m_qualityRows.data())) {
-        m_failure = m_quality->ReadFailure();
-        return false;
-    }
+    // A few rows of each in turn: a granule's fields come from a reader process each, which
+    // decodes its next rows only once the job has taken those it sent, so that reading one
+    // field's block whole would leave the other's reader waiting all that time.
+    const std::uint32_t width = Width();
+    const std::uint32_t step = count == 0 ? 0 : std::max<std::uint32_t>(1, kInterleavedSamples / std::max(1u, width));
+    std::uint32_t done = 0;
+    do {
+        const std::uint32_t rows = std::min(step, count - done);
+        const std::size_t at = std::size_t{done} * width;
+        if (!m_values->ReadRows(firstRow + done, rows, out + at)) {
+            m_failure = m_values->ReadFailure();
+            return false;
+        }
+        if (!m_quality->ReadRows(firstRow + done, rows, m_qualityRows.data() + at)) {
+            m_failure = m_quality->ReadFailure();
+            return false;
+        }
+        done += rows;
+    } while (done < count);
     const std::bitset<65536>& keep = *m_test.keep;
     const std::int16_t* quality = m_qualityRows.data();
     for (std::size_t i = 0; i < samples; ++i)
