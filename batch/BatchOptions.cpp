@@ -30,7 +30,7 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
                            "                           caminho da entrada), index (NDVI/EVI), quality\n"
                            "                           (bits de qualidade) ou default (linear)\n"
-"      --mask=PRESETS       mascara cada pixel pelo campo de qualidade: os\n"
+                           "      --mask=PRESETS       mascara cada pixel pelo campo de qualidade: os\n"
                            "                           pixels que não passam em todos os PRESETS (separados\n"
                            "                           por vírgulas) recebem o preenchimento da entrada:\n"
                            "                           modland-good, modland-checked, usefulness<=N,\n"
@@ -119,7 +119,8 @@ bool ParseBits(const char* text, pardovex::BitRange& bits)
         if (end == next)
             return false;
     }
-    if (end == text || *end || lo < 0 || hi < 0 || lo > 15 || hi > 15 || !std::isdigit(static_cast<unsigned char>(*text)))
+    if (end == text || *end || lo < 0 || hi < 0 || lo > 15 || hi > 15 ||
+        !std::isdigit(static_cast<unsigned char>(*text)))
         return false;
     bits = {static_cast<unsigned>(lo), static_cast<unsigned>(hi)};
     return pardovex::IsBitRangeAllowed(bits);

@@ -57,8 +57,8 @@ struct BatchItem {
     std::string display; // how the lines name the item: the input, or GRANULE:FIELD
     std::string output;
     std::optional<pardovex::BitRange> bits; // --bits: the bit field this item writes
-    std::string refusal;  // set when the item is refused before converting
-    bool skipped = false; // -n: its output is there already
+    std::string refusal;                    // set when the item is refused before converting
+    bool skipped = false;                   // -n: its output is there already
     std::atomic<int> rowsDone{0};
     std::atomic<int> rows{0};
     std::atomic<bool> running{false};

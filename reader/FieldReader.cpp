@@ -74,8 +74,8 @@ FieldOpenStatus FieldReader::OpenHolding(const std::string& fieldName, bool eigh
         m_field.name = fieldName;
         return FieldOpenStatus::FieldAmbiguous;
     }
-    m_eightBit = eightBitToo && m_field.rank == 2 &&
-                 (m_field.numberType == DFNT_INT8 || m_field.numberType == DFNT_UINT8);
+    m_eightBit =
+        eightBitToo && m_field.rank == 2 && (m_field.numberType == DFNT_INT8 || m_field.numberType == DFNT_UINT8);
     if (!m_field.convertible && !m_eightBit)
         return FieldOpenStatus::FieldNotConvertible;
     if (m_grid.width == 0 || m_grid.height == 0 || m_field.width != m_grid.width || m_field.height != m_grid.height)

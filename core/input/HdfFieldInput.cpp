@@ -94,8 +94,7 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
     // A helper blocked on something the granule named must not keep the job from stopping.
     if (ConversionProgress* progress = options.progress)
         reader->SetStopCheck([progress] { return progress->StopRequested(); });
-    opened.status =
-        StatusOf(reader->Open(path.c_str(), quality ? kQualityRequestMark + options.field : options.field));
+    opened.status = StatusOf(reader->Open(path.c_str(), quality ? kQualityRequestMark + options.field : options.field));
     if (reader->Stopped())
         opened.status = ConvertStatus::Stopped;
     opened.field = reader->Field().name.empty() ? options.field : reader->Field().name;

@@ -73,7 +73,7 @@ bool ParsePreset(std::string_view preset, QualityKind& kind, Keeps& keeps)
     // MOD13's VI Quality: MODLAND QA in bits 0-1, usefulness in 2-5, adjacent cloud 8, mixed
     // clouds 10, land/water 11-13, snow/ice 14, shadow 15.
     static constexpr Named kNamed[] = {
-        {"modland-good", 0, 1, 0},   {"modland-checked", 0, 1, 1}, {"no-adjacent-cloud", 8, 8, 0},
+        {"modland-good", 0, 1, 0},     {"modland-checked", 0, 1, 1}, {"no-adjacent-cloud", 8, 8, 0},
         {"no-mixed-cloud", 10, 10, 0}, {"no-snow", 14, 14, 0},       {"no-shadow", 15, 15, 0},
     };
     for (const Named& named : kNamed)

@@ -23,8 +23,9 @@ bool EndsWith(std::string_view text, std::string_view end)
 {
     if (text.size() < end.size())
         return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 // The field of the index field's grid that a kind of preset speaks of, as MOD13 names it
@@ -126,7 +127,9 @@ void ApplyQualityMask(OpenedInput& opened, const std::filesystem::path& path, co
             return Refuse(opened, ConvertStatus::QualityFieldUnsuitable);
         for (std::size_t i = 1; i < tests.size(); ++i)
             *tests.front().keep &= *tests[i].keep;
-        tests.front().kind = vi ? QualityKind::ViQuality : reliability ? QualityKind::Reliability : QualityKind::AnyBits;
+        tests.front().kind = vi            ? QualityKind::ViQuality
+                             : reliability ? QualityKind::Reliability
+                                           : QualityKind::AnyBits;
         tests.resize(1);
     }
     // Each field is a stage over the one before: a preset of the VI Quality bits and one of

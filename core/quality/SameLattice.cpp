@@ -40,8 +40,8 @@ std::optional<PixelGrid> GridOf(InputRaster& raster)
     std::uint16_t scaleCount = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_GEOTIEPOINTS, &count, &values) && values && count >= 6 &&
         TIFFGetField(tiff.get(), TIFFTAG_GEOPIXELSCALE, &scaleCount, &scale) && scale && scaleCount >= 2) {
-        grid.transform = {values[3] - values[0] * scale[0], scale[0], 0, values[4] + values[1] * scale[1], 0,
-                          -scale[1]};
+        grid.transform = {values[3] - values[0] * scale[0], scale[0], 0,
+                          values[4] + values[1] * scale[1], 0,        -scale[1]};
         grid.placed = true;
     }
     return grid;

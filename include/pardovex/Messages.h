@@ -52,11 +52,25 @@ inline constexpr char kBitRangeInvalid[] =
     "Faixa de bits inválida (use LO-HI com 0 <= LO <= HI <= 15 e no máximo 8 bits)";
 
 // All of the above, for the tests that check every text a status is shown by.
-inline constexpr const char* kAll[] = {
-    kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
-    kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
-    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported, kQualityMaskInvalid, kQualityFieldNotFound,
-    kQualityLatticeMismatch, kQualityFieldUnsuitable, kNoFillForMask, kBitRangeInvalid};
+inline constexpr const char* kAll[] = {kInputFileError,
+                                       kGtifNewFailed,
+                                       kUnsupportedFormat,
+                                       kOutputIsInput,
+                                       kCreateOutputError,
+                                       kReadError,
+                                       kWriteError,
+                                       kOutOfMemory,
+                                       kStopped,
+                                       kFieldNotFound,
+                                       kFieldAmbiguous,
+                                       kFieldNotConvertible,
+                                       kProjectionNotSupported,
+                                       kQualityMaskInvalid,
+                                       kQualityFieldNotFound,
+                                       kQualityLatticeMismatch,
+                                       kQualityFieldUnsuitable,
+                                       kNoFillForMask,
+                                       kBitRangeInvalid};
 
 } // namespace messages
 } // namespace pardovex

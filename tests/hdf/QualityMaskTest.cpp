@@ -52,8 +52,7 @@ std::string GdalName(const std::string& granule, const std::string& field)
 }
 
 // The field as a GeoTIFF, GDAL's nodata set from its _FillValue.
-bool Exported(const std::string& granule, const std::string& field, const std::string& tiff,
-              const std::string& scratch)
+bool Exported(const std::string& granule, const std::string& field, const std::string& tiff, const std::string& scratch)
 {
     return RunProgram({"gdal_translate", "-q", GdalName(granule, field), tiff}, scratch).status == 0;
 }
@@ -108,7 +107,7 @@ TEST_P(QualityMasks, KeepWhatNumpyKeeps)
     ConvertResult masked = Convert(input, folder / "mascarada.tif", options);
     ASSERT_TRUE(masked.Ok()) << ResultMessage(masked);
 
-    std::vector<std::string> arguments{"mask", folder / "mascarada.tif", folder / "sem máscara.tif", "0", test.mask,
+    std::vector<std::string> arguments{"mask",   folder / "mascarada.tif", folder / "sem máscara.tif", "0", test.mask,
                                        viQuality};
     if (test.mask.find("reliability") != std::string::npos)
         arguments.push_back(GdalName(granule, kReliability));
@@ -122,11 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Preset("usefulness_0", "usefulness<=0"), Preset("usefulness_7", "usefulness<=7"),
                     Preset("usefulness_15", "usefulness<=15"), Preset("no_adjacent_cloud", "no-adjacent-cloud"),
                     Preset("no_mixed_cloud", "no-mixed-cloud"), Preset("no_snow", "no-snow"),
-                    Preset("no_shadow", "no-shadow"), Preset("land", "land"),
-                    Preset("reliability_0", "reliability<=0"), Preset("reliability_1", "reliability<=1"),
-                    Preset("reliability_3", "reliability<=3"), Preset("raw_aerosol", "bits=6-7:0|3"),
-                    Preset("raw_land_water", "bits=11-13:1|2|5"), Preset("raw_whole_field", "bits=0-15:4660"),
-                    Preset("combined", "modland-checked, no-snow,land"),
+                    Preset("no_shadow", "no-shadow"), Preset("land", "land"), Preset("reliability_0", "reliability<=0"),
+                    Preset("reliability_1", "reliability<=1"), Preset("reliability_3", "reliability<=3"),
+                    Preset("raw_aerosol", "bits=6-7:0|3"), Preset("raw_land_water", "bits=11-13:1|2|5"),
+                    Preset("raw_whole_field", "bits=0-15:4660"), Preset("combined", "modland-checked, no-snow,land"),
                     // Two fields, each its own stage.
                     Preset("reliability_and_bits", "reliability<=1,no-shadow,usefulness<=3"),
                     MaskCase{"pipeline", "modland-checked,no-adjacent-cloud", "", false, Engine::Pipeline},
@@ -188,9 +186,9 @@ TEST_P(RefusedMasks, SayWhyAndLeaveNothing)
     if (test.setup == Setup::OtherSize || test.setup == Setup::OtherOrigin) {
         ASSERT_TRUE(Exported(granule, kViQuality, folder / "q.tif", folder.Path()));
         const std::string moved = folder / "q2.tif";
-        const std::vector<std::string> change =
-            test.setup == Setup::OtherSize ? std::vector<std::string>{"-srcwin", "0", "0", "63", "32"}
-                                           : std::vector<std::string>{"-srcwin", "1", "0", "64", "32"};
+        const std::vector<std::string> change = test.setup == Setup::OtherSize
+                                                    ? std::vector<std::string>{"-srcwin", "0", "0", "63", "32"}
+                                                    : std::vector<std::string>{"-srcwin", "1", "0", "64", "32"};
         std::vector<std::string> argv{"gdal_translate", "-q"};
         argv.insert(argv.end(), change.begin(), change.end());
         argv.insert(argv.end(), {folder / "q.tif", moved});
@@ -219,13 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"raw_no_values", Setup::Granule, "bits=0-1:", "", ConvertStatus::QualityMaskInvalid},
         RefusedCase{"raw_bit_16", Setup::Granule, "bits=0-16:1", "", ConvertStatus::QualityMaskInvalid},
         RefusedCase{"raw_empty_value", Setup::Granule, "bits=0-1:1||2", "", ConvertStatus::QualityMaskInvalid},
-        RefusedCase{"no_quality_field", Setup::NoQualityField, "modland-good", "",
-                    ConvertStatus::QualityFieldNotFound},
+        RefusedCase{"no_quality_field", Setup::NoQualityField, "modland-good", "", ConvertStatus::QualityFieldNotFound},
         RefusedCase{"no_reliability_field", Setup::NoQualityField, "reliability<=1", "",
                     ConvertStatus::QualityFieldNotFound},
         RefusedCase{"tiff_without_quality", Setup::TiffWithoutQuality, "modland-good", "",
                     ConvertStatus::QualityFieldNotFound},
-        RefusedCase{"named_field_missing", Setup::Granule, "modland-good", "VI Qualidade", ConvertStatus::FieldNotFound},
+        RefusedCase{"named_field_missing", Setup::Granule, "modland-good", "VI Qualidade",
+                    ConvertStatus::FieldNotFound},
         RefusedCase{"vi_preset_on_reliability", Setup::Granule, "modland-good", kReliability,
                     ConvertStatus::QualityFieldUnsuitable},
         RefusedCase{"reliability_on_vi_quality", Setup::Granule, "reliability<=1", kViQuality,
@@ -246,8 +244,8 @@ TEST(BitFields, EveryRangeMatchesNumpy)
     ASSERT_TRUE(WriteTestGranule(granule, MaskGranule()));
     ASSERT_TRUE(Exported(granule, kViQuality, folder / "qualidade.tif", folder.Path()));
     for (const bool fromGranule : {true, false}) {
-        std::vector<std::string> arguments{"bits", fromGranule ? GdalName(granule, kViQuality) : folder / "qualidade.tif",
-                                           "65535"};
+        std::vector<std::string> arguments{
+            "bits", fromGranule ? GdalName(granule, kViQuality) : folder / "qualidade.tif", "65535"};
         for (unsigned lo = 0; lo < 16; ++lo)
             for (unsigned hi = lo; hi < 16 && hi - lo <= 7; ++hi) {
                 ConvertOptions options;
@@ -256,8 +254,7 @@ TEST(BitFields, EveryRangeMatchesNumpy)
                 options.quality.bits = BitRange{lo, hi};
                 const std::string range = std::to_string(lo) + "-" + std::to_string(hi);
                 const std::string output = folder / ((fromGranule ? "g" : "t") + range + ".tif");
-                ConvertResult result =
-                    Convert(fromGranule ? granule : folder / "qualidade.tif", output, options);
+                ConvertResult result = Convert(fromGranule ? granule : folder / "qualidade.tif", output, options);
                 ASSERT_TRUE(result.Ok()) << range << ": " << ResultMessage(result);
                 arguments.push_back(range + "=" + output);
             }
@@ -325,24 +322,35 @@ TEST_P(QualityInBatch, FlagsReachTheJob)
 INSTANTIATE_TEST_SUITE_P(
     Flags, QualityInBatch,
     testing::Values(
-        BatchCase{"mask", {"--field=250m 16 days NDVI", "--mask=modland-checked,no-snow"}, 0,
-                  {"MOD13Q1.250m_16_days_NDVI.tif"}, "modland-checked,no-snow"},
-        BatchCase{"quality_file", {"--field=250m 16 days NDVI", "--mask=bits=0-1:0", "--quality=@"}, 0,
-                  {"MOD13Q1.250m_16_days_NDVI.tif"}, "modland-good"},
-        BatchCase{"quality_field", {"--field=250m 16 days NDVI", "--mask=reliability<=0", "--quality=" + std::string(kReliability)}, 0,
-                  {"MOD13Q1.250m_16_days_NDVI.tif"}, "reliability<=0"},
+        BatchCase{"mask",
+                  {"--field=250m 16 days NDVI", "--mask=modland-checked,no-snow"},
+                  0,
+                  {"MOD13Q1.250m_16_days_NDVI.tif"},
+                  "modland-checked,no-snow"},
+        BatchCase{"quality_file",
+                  {"--field=250m 16 days NDVI", "--mask=bits=0-1:0", "--quality=@"},
+                  0,
+                  {"MOD13Q1.250m_16_days_NDVI.tif"},
+                  "modland-good"},
+        BatchCase{"quality_field",
+                  {"--field=250m 16 days NDVI", "--mask=reliability<=0", "--quality=" + std::string(kReliability)},
+                  0,
+                  {"MOD13Q1.250m_16_days_NDVI.tif"},
+                  "reliability<=0"},
         BatchCase{"bits",
                   {"--field=250m 16 days VI Quality", "--bits=0-1", "--bits=2-5", "--bits=15"},
                   0,
                   {"MOD13Q1.250m_16_days_VI_Quality.bits0-1.tif", "MOD13Q1.250m_16_days_VI_Quality.bits2-5.tif",
                    "MOD13Q1.250m_16_days_VI_Quality.bits15-15.tif"},
                   ""},
-        BatchCase{"mask_unknown", {"--mask=modland"}, 2, {}, ""},
-        BatchCase{"bits_too_wide", {"--bits=0-8"}, 2, {}, ""},
+        BatchCase{"mask_unknown", {"--mask=modland"}, 2, {}, ""}, BatchCase{"bits_too_wide", {"--bits=0-8"}, 2, {}, ""},
         BatchCase{"bits_reversed", {"--bits=5-4"}, 2, {}, ""},
         BatchCase{"quality_without_mask", {"--quality=@"}, 2, {}, ""},
-        BatchCase{"field_without_quality", {"--field=250m 16 days NDVI", "--mask=modland-good", "--quality=Nada"}, 1,
-                  {}, ""}),
+        BatchCase{"field_without_quality",
+                  {"--field=250m 16 days NDVI", "--mask=modland-good", "--quality=Nada"},
+                  1,
+                  {},
+                  ""}),
     [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.what); });
 
 } // namespace
