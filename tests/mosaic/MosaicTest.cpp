@@ -251,6 +251,16 @@ std::vector<Tile> Big()
     return tiles;
 }
 
+std::vector<Tile> BigStrips()
+{
+    // The same, every input striped: each of the pipeline's workers reads its own rows.
+    std::vector<Tile> tiles = Big();
+    tiles[2].layout = PieceLayout{};
+    tiles[2].layout.rowsPerStrip = 16;
+    tiles[2].layout.bigEndian = true;
+    return tiles;
+}
+
 std::vector<Tile> Granules(bool overlap)
 {
     Tile base;
