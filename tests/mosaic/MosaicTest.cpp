@@ -353,8 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Layout{"TwoByTwo", TwoByTwo(Tile{})}, Layout{"TwoByTwoOneMissing", TwoByTwo(Tile{}, true)},
                     Layout{"RingWithoutMiddle", Ring()}, Layout{"ThreePixelSizes", MixedPixelSizes()},
                     Layout{"LaterOnlyOverFill", Overlapping()}, Layout{"BandsOnThreads", Big()},
-                    Layout{"NamedAcrossTwoCells", NamedAcrossTwoCells()}, Layout{"Granules", Granules(false)},
-                    Layout{"GranuleOverOthersFill", Granules(true)}),
+                    Layout{"RowsOnEachThread", BigStrips()}, Layout{"NamedAcrossTwoCells", NamedAcrossTwoCells()},
+                    Layout{"Granules", Granules(false)}, Layout{"GranuleOverOthersFill", Granules(true)}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 struct Refusal {
