@@ -1,6 +1,7 @@
 #include "JobInput.h"
 
 #include "input/OpenInputRaster.h"
+#include "mosaic/MosaicInput.h"
 #include "quality/QualityStage.h"
 
 namespace pardovex {
@@ -8,16 +9,16 @@ namespace pardovex {
 OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const ConvertOptions& options)
 {
     OpenedInput opened;
-    if (inputs.size() != 1) {
+    if (inputs.empty()) {
         opened.status = ConvertStatus::OpenInputFailed;
-        if (!inputs.empty())
-            opened.file = inputs[1];
         return opened;
     }
     if (options.quality.bits && !IsBitRangeAllowed(*options.quality.bits)) {
         opened.status = ConvertStatus::BitRangeInvalid;
         return opened;
     }
+    if (inputs.size() > 1)
+        return MosaicInput::Open(inputs, options);
     opened = OpenInputRaster(inputs.front(), options);
     ApplyQualityMask(opened, inputs.front(), options);
     if (opened.file.empty())

@@ -34,6 +34,18 @@ inline constexpr char kFieldNotConvertible[] =
     "Campo não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+inline constexpr char kMosaicNotGeoreferenced[] =
+    "Arquivo sem georreferenciamento que o ponha num mosaico (um tie point e o tamanho do pixel, ou uma "
+    "matriz sem rotação)";
+inline constexpr char kMosaicCrsDiffers[] = "Sistema de coordenadas diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicPixelSizeDiffers[] = "Tamanho do pixel diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicNotAligned[] = "Arquivo fora da grade de pixels do primeiro arquivo do mosaico";
+inline constexpr char kMosaicRuleDiffers[] = "Regra de conversão diferente da do primeiro arquivo do mosaico";
+inline constexpr char kMosaicSampleTypeDiffers[] =
+    "Tipo de amostra (com ou sem sinal) diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicFillDiffers[] = "Valor de preenchimento diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicTileNameMismatch[] =
+    "O georreferenciamento do arquivo não cobre o tile MODIS (hXXvYY) que o seu nome indica";
 inline constexpr char kQualityMaskInvalid[] =
     "Máscara de qualidade inválida (use modland-good, modland-checked, usefulness<=N (0 a 15), "
     "no-adjacent-cloud, no-mixed-cloud, no-snow, no-shadow, land, reliability<=N (0 a 3) ou "
@@ -65,6 +77,14 @@ inline constexpr const char* kAll[] = {kInputFileError,
                                        kFieldAmbiguous,
                                        kFieldNotConvertible,
                                        kProjectionNotSupported,
+                                       kMosaicNotGeoreferenced,
+                                       kMosaicCrsDiffers,
+                                       kMosaicPixelSizeDiffers,
+                                       kMosaicNotAligned,
+                                       kMosaicRuleDiffers,
+                                       kMosaicSampleTypeDiffers,
+                                       kMosaicFillDiffers,
+                                       kMosaicTileNameMismatch,
                                        kQualityMaskInvalid,
                                        kQualityFieldNotFound,
                                        kQualityLatticeMismatch,

@@ -278,6 +278,41 @@ TEST(BitFields, WiderOrReversedRangesAreRefused)
     }
 }
 
+// A mosaic of two granules side by side: each masked by its own VI Quality, as each alone.
+TEST(MaskedMosaic, MasksEachInputByItsOwnQuality)
+{
+    TempFolder folder;
+    const std::string west = folder / "MOD13Q1.A2024001.h00v00.061.hdf";
+    const std::string east = folder / "MOD13Q1.A2024001.h01v00.061.hdf";
+    TestGranule first = MaskGranule(64, 32), second = MaskGranule(64, 32);
+    TestGrid& grid = second.grids[0];
+    grid.upperLeft[0] += kModisTileSize;
+    grid.lowerRight[0] += kModisTileSize;
+    for (std::size_t i = 0; i < grid.fields[1].samples.size(); ++i)
+        grid.fields[1].samples[i] = static_cast<double>((i * 7919 + 3) % 65535);
+    ASSERT_TRUE(WriteTestGranule(west, first));
+    ASSERT_TRUE(WriteTestGranule(east, second));
+    ConvertOptions options;
+    options.chooseRule = ChooseMappingRule;
+    options.field = kNdvi;
+    options.quality.mask = "modland-checked,no-snow";
+    ConvertResult merged = Convert(std::vector<std::filesystem::path>{west, east}, folder / "mosaico.tif", options);
+    ASSERT_TRUE(merged.Ok()) << ResultMessage(merged);
+    ASSERT_TRUE(Convert(west, folder / "oeste.tif", options).Ok());
+    ASSERT_TRUE(Convert(east, folder / "leste.tif", options).Ok());
+    const TiffContents mosaic = ReadTiff(folder / "mosaico.tif");
+    const TiffContents left = ReadTiff(folder / "oeste.tif"), right = ReadTiff(folder / "leste.tif");
+    ASSERT_EQ(mosaic.width, 128u);
+    ASSERT_EQ(mosaic.height, 32u);
+    std::vector<std::uint8_t> expected;
+    for (std::uint32_t y = 0; y < 32; ++y) {
+        expected.insert(expected.end(), left.samples8.begin() + y * 64, left.samples8.begin() + (y + 1) * 64);
+        expected.insert(expected.end(), right.samples8.begin() + y * 64, right.samples8.begin() + (y + 1) * 64);
+    }
+    EXPECT_EQ(mosaic.samples8, expected);
+    EXPECT_NE(left.samples8, right.samples8) << "the two qualities mask alike: the case shows nothing";
+}
+
 struct BatchCase {
     const char* what;
     std::vector<std::string> arguments; // before the input; "@" stands for the quality GeoTIFF
