@@ -21,6 +21,9 @@ MaskedInput::MaskedInput(std::unique_ptr<InputRaster> values, std::unique_ptr<In
     // The quality field's fill is never kept, whatever the presets say of its bits.
     if (m_qualityFill)
         m_test.keep->reset(*m_qualityFill);
+    // A byte a sample, read without the bit's shift and mask in the loop over the pixels.
+    for (std::uint32_t q = 0; q < m_keep.size(); ++q)
+        m_keep[q] = m_test.keep->test(q);
 }
 
 bool MaskedInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
@@ -49,11 +52,11 @@ bool MaskedInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
         }
         done += rows;
     } while (done < count);
-    const std::bitset<65536>& keep = *m_test.keep;
+    const std::uint8_t* keep = m_keep.data();
     const std::int16_t* quality = m_qualityRows.data();
+    const std::int16_t fill = m_fill;
     for (std::size_t i = 0; i < samples; ++i)
-        if (!keep[static_cast<std::uint16_t>(quality[i])])
-            out[i] = m_fill;
+        out[i] = keep[static_cast<std::uint16_t>(quality[i])] ? out[i] : fill;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "input/InputRaster.h"
 #include "quality/QualityMask.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ private:
     QualityTest m_test;
     std::int16_t m_fill;
     std::optional<std::uint16_t> m_qualityFill;
+    std::array<std::uint8_t, 65536> m_keep{}; // 1 for the quality samples kept
     std::vector<std::int16_t> m_qualityRows;
     ConvertStatus m_failure = ConvertStatus::ReadFailed;
 };
