@@ -55,8 +55,9 @@ void Refuse(OpenedInput& opened, ConvertStatus status)
     opened.status = status;
 }
 
-// Opens the quality field for tests of one kind (AnyBits when the user named the field or the
-// file, which then answers every preset); false, with opened refused, when it cannot serve.
+// Opens the quality field that tests of one kind read: the one the user named (a field, a
+// file, or a field of that file), else the granule's own; false, with opened refused, when
+// there is none to open.
 bool OpenQuality(OpenedInput& opened, const std::filesystem::path& path, const ConvertOptions& options,
                  QualityKind kind, OpenedInput& quality)
 {

@@ -24,8 +24,10 @@ struct QualityOptions {
     // sample is not the quality field's fill; the others take the input's fill sample.
     std::string mask;
     // The quality field the mask reads: a field of the same granule, or a GeoTIFF on the
-    // same lattice; both empty: the granule's own field that each preset speaks of (the
-    // "VI Quality" or the "pixel reliability" field of the index field's grid).
+    // same lattice (or, both given, that field of that granule); both empty: the granule's
+    // own field that each preset speaks of (the "VI Quality" or the "pixel reliability" field
+    // of the index field's grid). A granule's field answers presets of its type only: the VI
+    // Quality bits a 16-bit field, the reliability an 8-bit one; a GeoTIFF's, any.
     std::string qualityField;
     std::filesystem::path qualityFile;
     // The output is the input's bit field ((q >> lo) & (2^(hi-lo+1) - 1), hi - lo at most 7)
