@@ -18,8 +18,10 @@ MaskedInput::MaskedInput(std::unique_ptr<InputRaster> values, std::unique_ptr<In
 {
     if (std::optional<std::int16_t> qualityFill = m_quality->FillSample())
         m_qualityFill = static_cast<std::uint16_t>(*qualityFill);
-    // The quality field's fill is never kept, whatever the presets say of its bits.
-    if (m_qualityFill)
+    // The fill of the fields the presets name is never kept, whatever its bits say (65535 of
+    // VI Quality has a usefulness of 15). A raw preset reads bits only: a product's quality
+    // fill may be a value of its own (MOD11's QC fill, 0, is "good quality").
+    if (m_qualityFill && m_test.kind != QualityKind::AnyBits)
         m_test.keep->reset(*m_qualityFill);
     // A byte a sample, read without the bit's shift and mask in the loop over the pixels.
     for (std::uint32_t q = 0; q < m_keep.size(); ++q)

@@ -1,6 +1,6 @@
 // An input masked by a quality field of the same lattice: each row of the values is read with
 // the same row of the quality field, and the pixels whose quality sample the test does not
-// keep, or that is the quality field's fill, take the values' fill sample.
+// keep (or, but for raw presets, that is the quality field's fill) take the values' fill.
 #pragma once
 
 #include "input/InputRaster.h"

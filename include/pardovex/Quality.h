@@ -20,8 +20,9 @@ struct QualityOptions {
     // check other QA), usefulness<=N (0..15), no-adjacent-cloud, no-mixed-cloud, no-snow,
     // no-shadow, land (land/water 001); of its pixel reliability: reliability<=N (0..3; -1,
     // the fill, is always masked); of any field: bits=LO-HI:V1|V2... (kept where bits LO..HI
-    // hold one of the values). A pixel is kept where every preset keeps it and its quality
-    // sample is not the quality field's fill; the others take the input's fill sample.
+    // hold one of the values). A pixel is kept where every preset keeps it and, but for raw
+    // presets, its quality sample is not the quality field's fill (a raw preset reads bits
+    // only: MOD11's QC fill, 0, means good quality); the others take the input's fill sample.
     std::string mask;
     // The quality field the mask reads: a field of the same granule, or a GeoTIFF on the
     // same lattice (or, both given, that field of that granule); both empty: the granule's

@@ -278,6 +278,33 @@ TEST(BitFields, WiderOrReversedRangesAreRefused)
     }
 }
 
+// A real granule's 8-bit QC field, named, by raw presets: MOD11B2's land surface temperature
+// kept where its QC says produced with good quality (bits 0-1 at 00), and where it says
+// produced (00 or 01) with good data (bits 2-3 at 00). Its QC fill, 0, is that good quality.
+TEST(RealGranuleMasks, KeepWhatNumpyKeeps)
+{
+    const std::string name = "hdf/MOD11B2.A2017001.h14v04.006.2017013155631.hdf";
+    if (std::string why = MissingFixture(name); !why.empty())
+        GTEST_SKIP() << why;
+    TempFolder folder;
+    const std::string granule = folder / "MOD11B2.hdf";
+    std::filesystem::copy_file(FixturePath(name), granule);
+    ConvertOptions options;
+    options.field = "LST_Day_6km";
+    ASSERT_TRUE(Convert(granule, folder / "sem máscara.tif", options).Ok());
+    options.quality.qualityField = "QC_Day";
+    const std::string quality = "HDF4_EOS:EOS_GRID:\"" + granule + "\":MODIS_Grid_8Day_6km_LST:QC_Day";
+    const std::string fillByte = std::to_string(MapSample(MappingRule::Default, 0));
+    for (const std::string mask : {"bits=0-1:0", "bits=0-1:0|1,bits=2-3:0"}) {
+        options.quality.mask = mask;
+        ConvertResult result = Convert(granule, folder / "mascarada.tif", options);
+        ASSERT_TRUE(result.Ok()) << ResultMessage(result);
+        ProgramRun reference = Reference(
+            {"mask", folder / "mascarada.tif", folder / "sem máscara.tif", fillByte, mask, quality}, folder.Path());
+        EXPECT_EQ(reference.status, 0) << mask << ": " << reference.out << reference.err;
+    }
+}
+
 // A mosaic of two granules side by side: each masked by its own VI Quality, as each alone.
 TEST(MaskedMosaic, MasksEachInputByItsOwnQuality)
 {

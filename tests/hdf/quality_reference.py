@@ -58,10 +58,12 @@ def check_mask(masked, unmasked, fill_byte, mask, vi_name, reliability_name=None
     kept = np.ones(vi.shape, dtype=bool)
     for preset in presets:
         kept &= keeps(preset, vi, reliability if reliability is not None else vi)
-    # The fill of each field read is never kept (GDAL's nodata: a granule's _FillValue).
-    if vi_fill is not None and (reliability is None or any(not p.startswith("reliability") for p in presets)):
+    # The fill of a field the named presets read is never kept (GDAL's nodata: a granule's
+    # _FillValue); raw presets read the bits alone.
+    named = [p for p in presets if not p.startswith("bits=")]
+    if vi_fill is not None and any(not p.startswith("reliability") for p in named):
         kept &= vi != vi_fill
-    if reliability is not None and reliability_fill is not None:
+    if reliability_fill is not None and any(p.startswith("reliability") for p in named):
         kept &= reliability != reliability_fill
     expected = np.where(kept, read(unmasked), int(fill_byte))
     got = read(masked)
