@@ -61,6 +61,8 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kNoFillForMask;
     case ConvertStatus::BitRangeInvalid:
         return messages::kBitRangeInvalid;
+    case ConvertStatus::QualityFileUnsupported:
+        return messages::kQualityFileUnsupported;
     }
     return messages::kInputFileError;
 }

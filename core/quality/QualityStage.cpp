@@ -85,6 +85,8 @@ bool OpenQuality(OpenedInput& opened, const std::filesystem::path& path, const C
     if (!quality.raster) {
         opened.raster.reset();
         opened.status = quality.status;
+        if (quality.status == ConvertStatus::UnsupportedFormat && file != path)
+            opened.status = ConvertStatus::QualityFileUnsupported;
         opened.systemError = quality.systemError;
         opened.field = quality.field;
         opened.fieldType = quality.fieldType;

@@ -35,6 +35,7 @@ enum class ConvertStatus {
     QualityFieldUnsuitable, // a quality field of a type the presets cannot read (VI Quality bits in 8 bits)
     NoFillForMask,          // an input without a fill sample for the masked pixels (other than an index)
     BitRangeInvalid,        // bits beyond 15, LO above HI, or more than 8 of them
+    QualityFileUnsupported, // a quality GeoTIFF not of one 16-bit integer sample per pixel
 };
 
 } // namespace pardovex

@@ -60,6 +60,9 @@ inline constexpr char kQualityFieldUnsuitable[] =
     "reliability<=N um campo de 8 bits como o pixel reliability)";
 inline constexpr char kNoFillForMask[] =
     "A entrada não tem valor de preenchimento (_FillValue ou GDAL_NODATA) para os pixels mascarados";
+inline constexpr char kQualityFileUnsupported[] =
+    "Arquivo de qualidade não suportado (só GeoTIFF de uma banda de inteiros de 16 bits; um de 8 bits pode "
+    "ser passado a 16 com gdal_translate -ot Int16)";
 inline constexpr char kBitRangeInvalid[] =
     "Faixa de bits inválida (use LO-HI com 0 <= LO <= HI <= 15 e no máximo 8 bits)";
 
@@ -90,7 +93,8 @@ inline constexpr const char* kAll[] = {kInputFileError,
                                        kQualityLatticeMismatch,
                                        kQualityFieldUnsuitable,
                                        kNoFillForMask,
-                                       kBitRangeInvalid};
+                                       kBitRangeInvalid,
+                                       kQualityFileUnsupported};
 
 } // namespace messages
 } // namespace pardovex

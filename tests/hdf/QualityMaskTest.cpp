@@ -141,6 +141,7 @@ enum class Setup {
     TiffWithoutFill,    // a GeoTIFF under the default rule, without GDAL_NODATA
     OtherSize,          // a quality file of another size
     OtherOrigin,        // a quality file shifted by one pixel
+    EightBitFile,       // the pixel reliability exported as an 8-bit GeoTIFF
 };
 
 struct RefusedCase {
@@ -196,6 +197,10 @@ TEST_P(RefusedMasks, SayWhyAndLeaveNothing)
         std::filesystem::remove(folder / "q.tif");
         options.quality.qualityFile = moved;
     }
+    if (test.setup == Setup::EightBitFile) {
+        ASSERT_TRUE(Exported(granule, kReliability, folder / "q8.tif", folder.Path()));
+        options.quality.qualityFile = folder / "q8.tif";
+    }
     const std::vector<std::string> before = ListFolder(folder.Path());
     ConvertResult result = Convert(input, folder / "saida.tif", options);
     EXPECT_EQ(result.status, test.status) << ResultMessage(result);
@@ -232,7 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ConvertStatus::QualityFieldUnsuitable},
         RefusedCase{"no_fill", Setup::TiffWithoutFill, "bits=0-1:0", "", ConvertStatus::NoFillForMask},
         RefusedCase{"other_size", Setup::OtherSize, "modland-good", "", ConvertStatus::QualityLatticeMismatch},
-        RefusedCase{"other_origin", Setup::OtherOrigin, "modland-good", "", ConvertStatus::QualityLatticeMismatch}),
+        RefusedCase{"other_origin", Setup::OtherOrigin, "modland-good", "", ConvertStatus::QualityLatticeMismatch},
+        RefusedCase{"eight_bit_file", Setup::EightBitFile, "reliability<=1", "",
+                    ConvertStatus::QualityFileUnsupported}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.what); });
 
 // Every range of at most 8 bits of a 16-bit field, from a granule's field (fill 65535) and
