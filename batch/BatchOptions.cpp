@@ -5,8 +5,10 @@
 #include "pardovex/Messages.h"
 #include "pardovex/Utf8Paths.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <getopt.h>
 
 using pardovex::IsGranule;
@@ -36,6 +38,19 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "      --window=XMIN,YMIN,XMAX,YMAX\n"
                            "                           o mesmo, com a caixa nas unidades do sistema de\n"
                            "                           coordenadas da entrada (metros, para o MODIS)\n"
+                           "      --mask=PRESETS       mascara cada pixel pelo campo de qualidade: os\n"
+                           "                           pixels que não passam em todos os PRESETS (separados\n"
+                           "                           por vírgulas) recebem o preenchimento da entrada:\n"
+                           "                           modland-good, modland-checked, usefulness<=N,\n"
+                           "                           no-adjacent-cloud, no-mixed-cloud, no-snow,\n"
+                           "                           no-shadow, land, reliability<=N, bits=LO-HI:V1|V2...\n"
+                           "      --quality=CAMPO|ARQUIVO  o campo de qualidade da máscara: um ARQUIVO\n"
+                           "                           GeoTIFF existente na mesma grade, senão um CAMPO do\n"
+                           "                           granulo (padrão: o VI Quality ou o pixel\n"
+                           "                           reliability da grade do campo)\n"
+                           "      --bits=LO-HI         grava os bits LO a HI (até 8) de cada campo ou\n"
+                           "                           arquivo em <saída>.bitsLO-HI.tif, 255 no\n"
+                           "                           preenchimento (repetível)\n"
                            "  -j, --jobs=N             converte N arquivos (ou campos) ao mesmo tempo\n"
                            "                           (padrão: o número de processadores)\n"
                            "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
@@ -71,7 +86,10 @@ enum LongOnly {
     kFieldOption,
     kListOption,
     kBboxOption,
-    kWindowOption
+    kWindowOption,
+    kMaskOption,
+    kQualityOption,
+    kBitsOption,
 };
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
@@ -115,6 +133,25 @@ bool ParseBox(const char* text, pardovex::Box& box)
     return true;
 }
 
+// "LO-HI", or one bit "N".
+bool ParseBits(const char* text, pardovex::BitRange& bits)
+{
+    char* end = nullptr;
+    const long lo = std::strtol(text, &end, 10);
+    long hi = lo;
+    if (end != text && *end == '-') {
+        const char* next = end + 1;
+        hi = std::strtol(next, &end, 10);
+        if (end == next)
+            return false;
+    }
+    if (end == text || *end || lo < 0 || hi < 0 || lo > 15 || hi > 15 ||
+        !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    bits = {static_cast<unsigned>(lo), static_cast<unsigned>(hi)};
+    return pardovex::IsBitRangeAllowed(bits);
+}
+
 bool AllGranules(const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs)
@@ -141,6 +178,9 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"list", no_argument, nullptr, kListOption},
         {"bbox", required_argument, nullptr, kBboxOption},
         {"window", required_argument, nullptr, kWindowOption},
+        {"mask", required_argument, nullptr, kMaskOption},
+        {"quality", required_argument, nullptr, kQualityOption},
+        {"bits", required_argument, nullptr, kBitsOption},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -212,6 +252,38 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
             (degrees ? options.region.lonLatBox : options.region.window) = box;
             break;
         }
+        case kMaskOption:
+            if (!pardovex::IsQualityMaskText(optarg)) {
+                error = std::string("máscara de qualidade inválida: '") + optarg +
+                        "' (use modland-good, modland-checked, usefulness<=N, no-adjacent-cloud, no-mixed-cloud, "
+                        "no-snow, no-shadow, land, reliability<=N ou bits=LO-HI:V1|V2..., separados por vírgulas)";
+                return ParseResult::UsageError;
+            }
+            options.mask = optarg;
+            break;
+        case kQualityOption: {
+            // An existing file is the quality file; anything else names a field of the granule.
+            std::error_code failed;
+            if (!*optarg) {
+                error = "o campo ou arquivo de qualidade está vazio";
+                return ParseResult::UsageError;
+            }
+            if (std::filesystem::is_regular_file(PathFromUtf8(optarg), failed))
+                options.qualityFile = optarg;
+            else
+                options.qualityField = optarg;
+            break;
+        }
+        case kBitsOption: {
+            pardovex::BitRange bits;
+            if (!ParseBits(optarg, bits)) {
+                error = std::string("faixa de bits inválida: '") + optarg +
+                        "' (use LO-HI com 0 <= LO <= HI <= 15 e no máximo 8 bits)";
+                return ParseResult::UsageError;
+            }
+            options.bits.push_back(bits);
+            break;
+        }
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
             return ParseResult::UsageError;
@@ -233,6 +305,10 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         return ParseResult::UsageError;
     }
 
+    if ((!options.qualityField.empty() || !options.qualityFile.empty()) && options.mask.empty()) {
+        error = "--quality vale só com --mask";
+        return ParseResult::UsageError;
+    }
     if (options.nullSeparated && options.filesFrom.empty()) {
         error = "-0 vale só para a lista de --files-from";
         return ParseResult::UsageError;

@@ -3,6 +3,7 @@
 
 #include "pardovex/MappingRule.h"
 #include "pardovex/Region.h"
+#include "pardovex/Quality.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct BatchOptions {
     std::string filesFrom;                     // --files-from: a file listing the inputs, "-" for standard input
     bool nullSeparated = false;                // -0: that list is NUL-separated rather than one path a line
     pardovex::RegionOptions region;            // --bbox (degrees) or --window (the CRS's units)
+    std::string mask;                          // --mask: the quality presets, "" for none
+    std::string qualityField, qualityFile;     // --quality: a field of the granule, or a GeoTIFF of quality
+    std::vector<pardovex::BitRange> bits;      // --bits: one output per bit field, instead of the rule's
     bool help = false;
     bool version = false;
 };

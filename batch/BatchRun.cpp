@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -55,8 +56,9 @@ struct BatchItem {
     std::string field;   // of a granule: the selector ConvertOptions::field takes
     std::string display; // how the lines name the item: the input, or GRANULE:FIELD
     std::string output;
-    std::string refusal;  // set when the item is refused before converting
-    bool skipped = false; // -n: its output is there already
+    std::optional<pardovex::BitRange> bits; // --bits: the bit field this item writes
+    std::string refusal;                    // set when the item is refused before converting
+    bool skipped = false;                   // -n: its output is there already
     std::atomic<int> rowsDone{0};
     std::atomic<int> rows{0};
     std::atomic<bool> running{false};
@@ -281,6 +283,40 @@ std::vector<std::unique_ptr<BatchItem>> ExpandGranules(const BatchOptions& optio
     return items;
 }
 
+// "NAME.tif" as "NAME.bitsLO-HI.tif": the output of one bit field of the input.
+std::string BitFieldOutput(const std::string& output, const pardovex::BitRange& bits)
+{
+    const std::filesystem::path path = PathFromUtf8(output);
+    const std::string range = ".bits" + std::to_string(bits.lo) + "-" + std::to_string(bits.hi);
+    const std::string extension = Utf8Path(path.extension());
+    return Utf8Path(path.parent_path() / PathFromUtf8(Utf8Path(path.stem()) + range + extension));
+}
+
+// With --bits, each item becomes one per bit field, named after it; one output named on the
+// command line for one bit field keeps its name.
+std::vector<std::unique_ptr<BatchItem>> ExpandBitFields(const BatchOptions& options,
+                                                        std::vector<std::unique_ptr<BatchItem>> items, bool intoFolder)
+{
+    if (options.bits.empty())
+        return items;
+    const bool keepName = !intoFolder && !options.output.empty() && options.bits.size() == 1;
+    std::vector<std::unique_ptr<BatchItem>> expanded;
+    for (std::unique_ptr<BatchItem>& item : items) {
+        for (const pardovex::BitRange& bits : options.bits) {
+            auto one = std::make_unique<BatchItem>();
+            one->input = item->input;
+            one->field = item->field;
+            one->display = item->display;
+            one->output = item->output.empty() || keepName ? item->output : BitFieldOutput(item->output, bits);
+            one->refusal = item->refusal;
+            one->inputIndex = item->inputIndex;
+            one->bits = bits;
+            expanded.push_back(std::move(one));
+        }
+    }
+    return expanded;
+}
+
 // Decides every output before the first file converts: no two inputs may land on one file,
 // and no output may be, or link to, another input of the batch (its own input the job
 // refuses by itself). With -n, an input whose output is a file already is skipped: outputs
@@ -301,7 +337,8 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
         inputs.emplace(inputKeys.back(), i);
     }
     std::map<FileKey, std::size_t> outputs;
-    for (std::unique_ptr<BatchItem>& planned : ExpandGranules(options, intoFolder, folder)) {
+    for (std::unique_ptr<BatchItem>& planned :
+         ExpandBitFields(options, ExpandGranules(options, intoFolder, folder), intoFolder)) {
         auto item = std::move(planned);
         const std::size_t i = item->inputIndex;
         if (!item->refusal.empty()) {
@@ -346,6 +383,9 @@ int RunBatch(const BatchOptions& options)
     else
         convertOptions.chooseRule = pardovex::ChooseMappingRule;
     convertOptions.region = options.region;
+    convertOptions.quality.mask = options.mask;
+    convertOptions.quality.qualityField = options.qualityField;
+    convertOptions.quality.qualityFile = PathFromUtf8(options.qualityFile);
 
     TIFFSetErrorHandler(ReportLibraryError);
     // -q silences the library's warnings (tags it does not know, say), never its errors.
@@ -369,6 +409,7 @@ int RunBatch(const BatchOptions& options)
             ConvertOptions itemOptions = convertOptions;
             itemOptions.progress = &progress;
             itemOptions.field = item.field;
+            itemOptions.quality.bits = item.bits;
             item.running = true;
             ConvertResult result = Convert(PathFromUtf8(item.input), PathFromUtf8(item.output), itemOptions);
             item.running = false;

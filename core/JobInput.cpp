@@ -1,6 +1,8 @@
 #include "JobInput.h"
 
 #include "input/OpenInputRaster.h"
+#include "mosaic/MosaicInput.h"
+#include "quality/QualityStage.h"
 #include "region/CutToRegion.h"
 
 namespace pardovex {
@@ -8,13 +10,21 @@ namespace pardovex {
 OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const ConvertOptions& options)
 {
     OpenedInput opened;
-    if (inputs.size() != 1) {
+    if (inputs.empty()) {
         opened.status = ConvertStatus::OpenInputFailed;
-        if (!inputs.empty())
-            opened.file = inputs[1];
         return opened;
     }
-    opened = OpenInputRaster(inputs.front(), options);
+    if (options.quality.bits && !IsBitRangeAllowed(*options.quality.bits)) {
+        opened.status = ConvertStatus::BitRangeInvalid;
+        return opened;
+    }
+    // A mosaic masks each input by its own quality before it merges them.
+    if (inputs.size() > 1) {
+        opened = MosaicInput::Open(inputs, options);
+    } else {
+        opened = OpenInputRaster(inputs.front(), options);
+        ApplyQualityMask(opened, inputs.front(), options);
+    }
     if (opened.file.empty())
         opened.file = inputs.front();
     if (opened.raster) {

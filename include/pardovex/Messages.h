@@ -34,6 +34,37 @@ inline constexpr char kFieldNotConvertible[] =
     "Campo não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+inline constexpr char kMosaicNotGeoreferenced[] =
+    "Arquivo sem georreferenciamento que o ponha num mosaico (um tie point e o tamanho do pixel, ou uma "
+    "matriz sem rotação)";
+inline constexpr char kMosaicCrsDiffers[] = "Sistema de coordenadas diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicPixelSizeDiffers[] = "Tamanho do pixel diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicNotAligned[] = "Arquivo fora da grade de pixels do primeiro arquivo do mosaico";
+inline constexpr char kMosaicRuleDiffers[] = "Regra de conversão diferente da do primeiro arquivo do mosaico";
+inline constexpr char kMosaicSampleTypeDiffers[] =
+    "Tipo de amostra (com ou sem sinal) diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicFillDiffers[] = "Valor de preenchimento diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicTileNameMismatch[] =
+    "O georreferenciamento do arquivo não cobre o tile MODIS (hXXvYY) que o seu nome indica";
+inline constexpr char kQualityMaskInvalid[] =
+    "Máscara de qualidade inválida (use modland-good, modland-checked, usefulness<=N (0 a 15), "
+    "no-adjacent-cloud, no-mixed-cloud, no-snow, no-shadow, land, reliability<=N (0 a 3) ou "
+    "bits=LO-HI:V1|V2..., separados por vírgulas)";
+inline constexpr char kQualityFieldNotFound[] =
+    "Campo de qualidade da máscara não encontrado (o granulo não tem o campo \"VI Quality\" ou "
+    "\"pixel reliability\" da grade; indique o campo ou, para um GeoTIFF, o arquivo de qualidade)";
+inline constexpr char kQualityLatticeMismatch[] =
+    "O campo de qualidade não está na mesma grade da entrada (tamanho, origem ou tamanho do pixel diferentes)";
+inline constexpr char kQualityFieldUnsuitable[] =
+    "O campo de qualidade não responde a essa máscara (os bits de VI Quality pedem um campo de 16 bits, "
+    "reliability<=N um campo de 8 bits como o pixel reliability)";
+inline constexpr char kNoFillForMask[] =
+    "A entrada não tem valor de preenchimento (_FillValue ou GDAL_NODATA) para os pixels mascarados";
+inline constexpr char kQualityFileUnsupported[] =
+    "Arquivo de qualidade não suportado (só GeoTIFF de uma banda de inteiros de 16 bits; um de 8 bits pode "
+    "ser passado a 16 com gdal_translate -ot Int16)";
+inline constexpr char kBitRangeInvalid[] =
+    "Faixa de bits inválida (use LO-HI com 0 <= LO <= HI <= 15 e no máximo 8 bits)";
 
 inline constexpr char kRegionNotABox[] =
     "A caixa da região não é válida: oeste deve ser menor que leste, sul menor que norte, longitudes "
@@ -70,7 +101,22 @@ inline constexpr const char* kAll[] = {kInputFileError,
                                        kRegionOutsideInput,
                                        kRegionWithoutLattice,
                                        kRegionCrsUnknown,
-                                       kRegionLonLatUnavailable};
+                                       kRegionLonLatUnavailable,
+                                       kMosaicNotGeoreferenced,
+                                       kMosaicCrsDiffers,
+                                       kMosaicPixelSizeDiffers,
+                                       kMosaicNotAligned,
+                                       kMosaicRuleDiffers,
+                                       kMosaicSampleTypeDiffers,
+                                       kMosaicFillDiffers,
+                                       kMosaicTileNameMismatch,
+                                       kQualityMaskInvalid,
+                                       kQualityFieldNotFound,
+                                       kQualityLatticeMismatch,
+                                       kQualityFieldUnsuitable,
+                                       kNoFillForMask,
+                                       kBitRangeInvalid,
+                                       kQualityFileUnsupported};
 
 } // namespace messages
 } // namespace pardovex
