@@ -3,7 +3,10 @@
 #include "PathText.h"
 #include "georef/GeoKeyCheck.h"
 #include "georef/Georeferencing.h"
+#include "metadata/GdalMetadataXml.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -40,11 +43,72 @@ std::uint16_t OutputCompression(std::uint16_t inputCompression)
     }
 }
 
+// A tag of GDAL's, which the library reads as a field it does not know: a count and the text.
+std::string GdalText(TIFF* tiff, ttag_t tag)
+{
+    std::uint32_t count = 0;
+    const char* text = nullptr;
+    if (!TIFFFindField(tiff, tag, TIFF_ANY) || TIFFGetField(tiff, tag, &count, &text) != 1 || !text)
+        return {};
+    return std::string(text, count).c_str();
+}
+
+std::optional<std::int16_t> FillOf(const std::string& text, bool unsignedSamples)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    while (*end == ' ')
+        ++end;
+    if (errno != 0 || *end != '\0' || value < (unsignedSamples ? 0 : -32768) || value > (unsignedSamples ? 65535 : 32767))
+        return std::nullopt;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xffff));
+}
+
+// "-2000, 10000", as GDAL copies a granule's valid_range.
+std::optional<std::pair<double, double>> RangeOf(const std::string& text)
+{
+    char* end = nullptr;
+    const double low = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return std::nullopt;
+    while (*end == ',' || *end == ' ')
+        ++end;
+    const char* second = end;
+    const double high = std::strtod(second, &end);
+    if (end == second || low > high)
+        return std::nullopt;
+    return std::make_pair(low, high);
+}
+
+SampleDescription DescriptionOf(const std::string& metadata)
+{
+    SampleDescription description;
+    for (const GdalItem& item : ParseGdalMetadata(metadata)) {
+        if (item.sample == 0 && item.role == "description")
+            description.longName = item.value;
+        else if (item.sample == 0 && item.role == "unittype")
+            description.units = item.value;
+        else if (item.sample == -1 && item.name == "long_name" && description.longName.empty())
+            description.longName = item.value;
+        else if (item.sample == -1 && item.name == "units" && description.units.empty())
+            description.units = item.value;
+        else if (item.sample == -1 && item.name == "valid_range")
+            description.validRange = RangeOf(item.value);
+    }
+    return description;
+}
+
 } // namespace
 
 TiffInput::TiffInput(TiffPtr tiff, std::string path) : m_tiff(std::move(tiff)), m_path(std::move(path))
 {
     m_image = ReadImageParameters(m_tiff.get());
+    m_fill = FillOf(GdalText(m_tiff.get(), TIFFTAG_GDAL_NODATA), UnsignedSamples());
+    m_description = DescriptionOf(GdalText(m_tiff.get(), TIFFTAG_GDAL_METADATA));
+    m_description.source = PathFromUtf8(m_path);
 }
 
 OpenedInput TiffInput::Open(const std::filesystem::path& path)

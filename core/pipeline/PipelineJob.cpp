@@ -1,5 +1,7 @@
 #include "pipeline/PipelineJob.h"
 
+#include "mapping/FillBits.h"
+
 #include <algorithm>
 #include <new>
 
@@ -9,6 +11,10 @@ bool PipelineJob::Prepare()
 {
     if (m_input ? !PlanPipeline(m_input, m_output, m_plan)
                 : !PlanRowBlocks(m_output, m_raster.Width(), m_raster.Height(), m_plan))
+        return false;
+    // Tiles of a width that does not fill whole bytes would share the mask's bytes between
+    // the workers mapping them.
+    if (m_mask && m_plan.in.tiled && m_plan.in.tileWidth % 8 != 0)
         return false;
     if (m_input && !m_file.Open(TIFFFileno(m_input)))
         return false;
@@ -45,6 +51,20 @@ ConvertStatus PipelineJob::RunInOrder(std::uint32_t count, unsigned window, unsi
         task.state = TaskState::Idle;
     m_scratch = Scratch();
     return status;
+}
+
+bool PipelineJob::ReserveRows(Task& task) const
+{
+    return Reserve(task.mapped, std::size_t{task.rows} * m_plan.in.width) &&
+           (!m_mask || Reserve(task.maskBits, std::size_t{task.rows} * m_mask->RowBytes()));
+}
+
+void PipelineJob::MapInto(const std::int16_t* samples, std::uint8_t* row, std::uint8_t* maskRow, std::size_t x,
+                          std::size_t count) const
+{
+    m_mapper.MapRow(samples, row, count);
+    if (maskRow)
+        FillMaskBits(samples, count, m_maskFill, maskRow, x);
 }
 
 Decoder* PipelineJob::DecoderOf(Scratch& scratch)
@@ -95,6 +115,8 @@ ConvertStatus PipelineJob::Finish(Task& task, std::size_t firstStrip)
         TIFFWarning(warning.substr(0, split).c_str(), "%s", warning.c_str() + split + 1);
     }
     task.warnings.clear();
+    if (m_mask && !m_mask->AddRows(task.maskBits.data(), task.rows))
+        return ConvertStatus::OutOfMemory;
     const std::uint64_t strips = PiecesFor(task.rows, out.rowsPerStrip);
     for (std::uint32_t s = 0; s < strips; ++s) {
         std::uint32_t strip = static_cast<std::uint32_t>(firstStrip + s);
@@ -142,14 +164,14 @@ ConvertStatus PipelineJob::PlainRows(Task& task)
         if (!m_plainRow)
             return ConvertStatus::OutOfMemory;
     }
-    if (!Reserve(task.mapped, std::size_t{task.rows} * width))
+    if (!ReserveRows(task))
         return ConvertStatus::OutOfMemory;
     for (std::uint32_t r = 0; r < task.rows; ++r) {
         if (m_progress.StopRequested())
             return ConvertStatus::Stopped;
         if (!m_raster.ReadRows(task.firstRow + r, 1, m_plainRow.get()))
             return m_raster.ReadFailure();
-        m_mapper.MapRow(m_plainRow.get(), task.mapped.data() + std::size_t{r} * width, width);
+        MapTaskRow(task, r, m_plainRow.get(), 0, width);
         m_progress.Row();
     }
     return ConvertStatus::Ok;
