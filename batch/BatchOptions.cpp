@@ -28,6 +28,8 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
                            "                           caminho da entrada), index (NDVI/EVI), quality\n"
                            "                           (bits de qualidade) ou default (linear)\n"
+"      --no-fill-mask       não grava a máscara interna que marca os pixels sem\n"
+                           "                           dados quando o valor nodata não os distingue\n"
                            "  -j, --jobs=N             converte N arquivos (ou campos) ao mesmo tempo\n"
                            "                           (padrão: o número de processadores)\n"
                            "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
@@ -56,7 +58,7 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
 
 namespace {
 
-enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption, kFieldOption, kListOption };
+enum LongOnly { kRuleOption = 1000, kVersionOption, kFilesFromOption, kFieldOption, kListOption, kNoFillMaskOption };
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
 {
@@ -107,6 +109,7 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"version", no_argument, nullptr, kVersionOption},
         {"field", required_argument, nullptr, kFieldOption},
         {"list", no_argument, nullptr, kListOption},
+        {"no-fill-mask", no_argument, nullptr, kNoFillMaskOption},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -165,6 +168,9 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
             break;
         case kListOption:
             options.list = true;
+            break;
+        case kNoFillMaskOption:
+            options.fillMask = false;
             break;
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
