@@ -55,6 +55,7 @@ ConvertStatus PipelineJob::RunInOrder(std::uint32_t count, unsigned window, unsi
 
 bool PipelineJob::ReserveRows(Task& task) const
 {
+    task.maskEncoded.valid = false;
     return Reserve(task.mapped, std::size_t{task.rows} * m_plan.in.width) &&
            (!m_mask || Reserve(task.maskBits, std::size_t{task.rows} * m_mask->RowBytes()));
 }
@@ -77,8 +78,22 @@ Decoder* PipelineJob::DecoderOf(Scratch& scratch)
     return scratch.decoder.get();
 }
 
+PipelineJob::TaskState PipelineJob::EncodeMask(Task& task, Scratch& scratch)
+{
+    if (!m_mask)
+        return TaskState::Done;
+    if (!scratch.maskCoder)
+        scratch.maskCoder.reset(new (std::nothrow) MaskCoder);
+    if (!scratch.maskCoder || !scratch.maskCoder->Encode(task.maskBits.data(), task.rows, m_mask->RowBytes(),
+                                                         m_mask->RowsPerStrip(), task.maskEncoded))
+        return TaskState::NoMemory;
+    return TaskState::Done;
+}
+
 PipelineJob::TaskState PipelineJob::Encode(Task& task, Scratch& scratch, const std::uint8_t* rows)
 {
+    if (TaskState mask = EncodeMask(task, scratch); mask != TaskState::Done)
+        return mask;
     if (m_plan.out.compression == COMPRESSION_NONE)
         return TaskState::Done;
     bool ok;
@@ -115,7 +130,9 @@ ConvertStatus PipelineJob::Finish(Task& task, std::size_t firstStrip)
         TIFFWarning(warning.substr(0, split).c_str(), "%s", warning.c_str() + split + 1);
     }
     task.warnings.clear();
-    if (m_mask && !m_mask->AddRows(task.maskBits.data(), task.rows))
+    // A piece mapped on this thread, or whose workers did not compress its mask, has it done here.
+    if (m_mask && ((!task.maskEncoded.valid && EncodeMask(task, m_scratch) != TaskState::Done) ||
+                   !m_mask->AddEncoded(task.maskEncoded, task.rows)))
         return ConvertStatus::OutOfMemory;
     const std::uint64_t strips = PiecesFor(task.rows, out.rowsPerStrip);
     for (std::uint32_t s = 0; s < strips; ++s) {

@@ -36,6 +36,7 @@ public:
         std::uint32_t firstRow = 0, rows = 0;
         std::vector<std::uint8_t> mapped;
         std::vector<std::uint8_t> maskBits; // the fill mask's rows, when the job writes one
+        EncodedMask maskEncoded;            // and its strips, compressed
         Encoded encoded;
         std::vector<std::string> warnings;
         TaskState state = TaskState::Idle;
@@ -47,6 +48,7 @@ public:
         std::vector<std::int16_t> decoded;
         std::unique_ptr<Decoder> decoder;
         std::unique_ptr<RowDeflater> deflater;
+        std::unique_ptr<MaskCoder> maskCoder;
     };
     using Work = std::function<TaskState(std::uint32_t piece, Task& task, Scratch& scratch)>;
     using Write = std::function<ConvertStatus(Task& task)>;
@@ -89,6 +91,8 @@ public:
                  std::size_t count) const;
     std::size_t MaskRowBytes() const { return m_mask ? m_mask->RowBytes() : 0; }
 
+    // Compresses the task's mask strips (nothing without a mask); Encode does it too.
+    TaskState EncodeMask(Task& task, Scratch& scratch);
     TaskState Encode(Task& task, Scratch& scratch) { return Encode(task, scratch, task.mapped.data()); }
     TaskState Encode(Task& task, Scratch& scratch, const std::uint8_t* rows); // the task's rows, mapped
     static ConvertStatus StatusOf(TaskState state);

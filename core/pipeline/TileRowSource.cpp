@@ -56,6 +56,7 @@ TileRowSource::TaskState TileRowSource::TakeMappedRows(Task& task, Scratch& scra
         if (!Reserve(task.maskBits, std::size_t{task.rows} * maskBytes))
             return TaskState::NoMemory;
         std::copy_n(m_maskRow.get() + line * maskBytes, std::size_t{task.rows} * maskBytes, task.maskBits.data());
+        task.maskEncoded.valid = false;
     }
     if (m_out.compression != COMPRESSION_NONE)
         return m_job.Encode(task, scratch, rows);
@@ -242,6 +243,8 @@ ConvertStatus TileRowSource::RunTileRows(std::uint32_t first, std::uint32_t& fai
         else if (!rowFailed)
             state = TakeMappedRows(task, scratch, m_mappedRow.get() + std::size_t{item.index} * rowsPerPiece * width);
         scheduler.Update([&] { ++piecesDone[k]; });
+        if (state == TaskState::Done && m_out.compression == COMPRESSION_NONE)
+            state = m_job.EncodeMask(task, scratch);
         if (state != TaskState::Done || mappedRow || m_out.compression == COMPRESSION_NONE)
             return state;
         // Once encoded, a piece waiting to be written holds only its encoded bytes.
