@@ -53,9 +53,8 @@ bool WriteField(ReaderPipe& pipe, const EosField& field)
 {
     return pipe.WriteString(field.name) && pipe.WriteValue(field.numberType) && pipe.WriteValue(field.rank) &&
            pipe.WriteValue(field.width) && pipe.WriteValue(field.height) && WriteOptional(pipe, field.fillValue) &&
-           WriteOptional(pipe, field.validRange) && pipe.WriteString(field.longName) &&
-           pipe.WriteString(field.units) && WriteIgnored(pipe, field.ignoredAttributes) &&
-           pipe.WriteValue(field.convertible);
+           WriteOptional(pipe, field.validRange) && pipe.WriteString(field.longName) && pipe.WriteString(field.units) &&
+           WriteIgnored(pipe, field.ignoredAttributes) && pipe.WriteValue(field.convertible);
 }
 
 bool ReadField(ReaderProcess& helper, EosField& field)

@@ -62,7 +62,8 @@ std::optional<std::int16_t> FillOf(const std::string& text, bool unsignedSamples
     const long value = std::strtol(text.c_str(), &end, 10);
     while (*end == ' ')
         ++end;
-    if (errno != 0 || *end != '\0' || value < (unsignedSamples ? 0 : -32768) || value > (unsignedSamples ? 65535 : 32767))
+    if (errno != 0 || *end != '\0' || value < (unsignedSamples ? 0 : -32768) ||
+        value > (unsignedSamples ? 65535 : 32767))
         return std::nullopt;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xffff));
 }

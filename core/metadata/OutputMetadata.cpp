@@ -62,8 +62,7 @@ std::optional<PhysicalScale> PhysicalScaleOf(MappingRule rule)
     return std::nullopt;
 }
 
-std::vector<GdalItem> OutputItems(const SampleDescription& description, MappingRule rule,
-                                  const QualityOptions& quality)
+std::vector<GdalItem> OutputItems(const SampleDescription& description, MappingRule rule, const QualityOptions& quality)
 {
     std::vector<GdalItem> items;
     auto dataset = [&items](const char* name, std::string value) {

@@ -19,8 +19,7 @@ std::optional<ConvertStatus> RunSource(PipelineJob& job, PieceSource& source)
 } // namespace
 
 std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* output, const RowMapper& mapper,
-                                                   ConversionProgress& progress, FillMask* mask,
-                                                   std::int16_t maskFill)
+                                                   ConversionProgress& progress, FillMask* mask, std::int16_t maskFill)
 {
     PipelineJob job(input, output, mapper, progress, mask, maskFill);
     if (!job.Prepare())

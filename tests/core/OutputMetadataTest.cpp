@@ -1,9 +1,9 @@
 // What an output tells its reader: the scale and offset against the rule's arithmetic for
 // every 8-bit value, when the fill can be GDAL's nodata, and what a MODIS name gives.
+#include "metadata/OutputMetadata.h"
 #include "metadata/FillMarking.h"
 #include "metadata/GdalMetadataXml.h"
 #include "metadata/ModisName.h"
-#include "metadata/OutputMetadata.h"
 #include "pardovex/MappingRule.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,7 @@ TEST(PhysicalScale, TakesEveryValueToTheCentreOfItsStep)
             EXPECT_EQ(MapSample(rule, static_cast<std::int16_t>(std::lround(centre))), value)
                 << "rule " << static_cast<int>(rule) << ", value " << value;
             // The top step is a single sample of the range and all beyond; the others whole.
-            const double middle =
-                value == 255 ? lowest[value] + step / 2 : (lowest[value] + highest[value]) / 2.0;
+            const double middle = value == 255 ? lowest[value] + step / 2 : (lowest[value] + highest[value]) / 2.0;
             EXPECT_LE(std::abs(centre - middle), 0.5) << "rule " << static_cast<int>(rule) << ", value " << value;
         }
     }
@@ -98,17 +97,17 @@ TEST_P(ModisNames, GiveProductDateTileCollectionAndLayer)
     EXPECT_EQ(name.layer, expected.layer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ModisNames,
-    testing::Values(
-        NameCase{"MOD13Q1.A2024001.h13v10.061.2024017123456.hdf", {"MOD13Q1", "2024-01-01", "h13v10", "061", ""}},
-        NameCase{"MOD13Q1.A2024061.h13v10.061.250m_16_days_NDVI.tif",
-                 {"MOD13Q1", "2024-03-01", "h13v10", "061", "250m 16 days NDVI"}},
-        NameCase{"MCD43A3.A2023365.h18v04.061.Albedo_BSA_shortwave.tif",
-                 {"MCD43A3", "2023-12-31", "h18v04", "061", "Albedo BSA shortwave"}},
-        NameCase{"MOD11B2.A2024366.h14v04.061.2025013155631.hdf", {"MOD11B2", "2024-12-31", "h14v04", "061", ""}},
-        NameCase{"MOD13Q1.A2023366.h13v10.061.x.hdf", {}}, // no 366th day in 2023
-        NameCase{"ndvi.tif", {}}));
+INSTANTIATE_TEST_SUITE_P(Files, ModisNames,
+                         testing::Values(NameCase{"MOD13Q1.A2024001.h13v10.061.2024017123456.hdf",
+                                                  {"MOD13Q1", "2024-01-01", "h13v10", "061", ""}},
+                                         NameCase{"MOD13Q1.A2024061.h13v10.061.250m_16_days_NDVI.tif",
+                                                  {"MOD13Q1", "2024-03-01", "h13v10", "061", "250m 16 days NDVI"}},
+                                         NameCase{"MCD43A3.A2023365.h18v04.061.Albedo_BSA_shortwave.tif",
+                                                  {"MCD43A3", "2023-12-31", "h18v04", "061", "Albedo BSA shortwave"}},
+                                         NameCase{"MOD11B2.A2024366.h14v04.061.2025013155631.hdf",
+                                                  {"MOD11B2", "2024-12-31", "h14v04", "061", ""}},
+                                         NameCase{"MOD13Q1.A2023366.h13v10.061.x.hdf", {}}, // no 366th day in 2023
+                                         NameCase{"ndvi.tif", {}}));
 
 TEST(GdalMetadata, ReadsBackWhatItWrites)
 {

@@ -61,8 +61,9 @@ std::vector<std::int16_t> Samples(const ReaderCase& test)
 std::string Json(const ReaderCase& test)
 {
     auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
-    std::string fill = std::isnan(test.fill) ? "null" : std::to_string(static_cast<std::int16_t>(
-                                                            static_cast<std::int32_t>(test.fill) & 0xffff));
+    std::string fill = std::isnan(test.fill)
+                           ? "null"
+                           : std::to_string(static_cast<std::int16_t>(static_cast<std::int32_t>(test.fill) & 0xffff));
     std::string items;
     for (const auto& [name, value] : test.items)
         items += (items.empty() ? "" : ", ") + quoted(name) + ": " + quoted(value);
@@ -134,6 +135,9 @@ const std::string kGdalsCopy = "<GDALMetadata>\n  <Item name=\"long_name\">250m 
                                "  <Item name=\"valid_range\">-2000, 10000</Item>\n</GDALMetadata>\n";
 const std::map<std::string, std::string> kNdviItems = {
     {"PRODUCT", "MOD13Q1"}, {"TILE", "h13v10"}, {"DATE", "2024-01-17"}, {"COLLECTION", "061"}};
+const std::map<std::string, std::string> kReflectanceItems = {{"PRODUCT", "MOD09A1"}, {"DATE", "2017-07-12"}};
+const std::map<std::string, std::string> kQualityItems = {{"PRODUCT", "MOD13C1"}, {"COLLECTION", "061"}};
+const std::map<std::string, std::string> kNoItems;
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReadBack,
@@ -141,24 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"granule_field_with_valid_range", Kind::Granule, kGranuleNdvi, -3000, -2000, 10000, "", "",
                    "250m 16 days NDVI", "NDVI", "index", "nodata", "250m 16 days NDVI", "NDVI", kNdviItems},
         ReaderCase{"granule_field_whose_valid_samples_reach_the_fills_value", Kind::Granule,
-                   "MOD09A1.A2017193.h18v04.006.2017202035302.hdf", -28672, -100, 16000, "", "",
-                   "sur_refl_b01", "reflectance", "default", "mask", "sur_refl_b01", "reflectance",
-                   {{"PRODUCT", "MOD09A1"}, {"DATE", "2017-07-12"}}},
+                   "MOD09A1.A2017193.h18v04.006.2017202035302.hdf", -28672, -100, 16000, "", "", "sur_refl_b01",
+                   "reflectance", "default", "mask", "sur_refl_b01", "reflectance", kReflectanceItems},
         ReaderCase{"geotiff_nodata_unambiguous_by_gdals_copy_of_the_range", Kind::GeoTiff,
                    "MOD13Q1.A2024017.h13v10.061.250m_16_days_NDVI.tif", -3000, -2000, 10000, "-3000", kGdalsCopy, "",
                    "", "index", "nodata", "250m 16 days NDVI", "NDVI", kNdviItems},
         ReaderCase{"geotiff_nodata_ambiguous", Kind::GeoTiff, "MOD13Q1.A2024017.h13v10.061.250m_16_days_NDVI.tif",
                    -3000, -10000, 10000, "-3000", "", "", "", "index", "mask", "250m 16 days NDVI", "", kNdviItems},
-        ReaderCase{"geotiff_nodata_ambiguous_without_the_mask", Kind::GeoTiff, "reflectance.tif", -28672, -100,
-                   16000, "-28672", "", "", "", "default", "none", "", "", {}, false},
+        ReaderCase{"geotiff_nodata_ambiguous_without_the_mask", Kind::GeoTiff, "reflectance.tif", -28672, -100, 16000,
+                   "-28672", "", "", "", "default", "none", "", "", kNoItems, false},
         ReaderCase{"geotiff_quality_nodata_ambiguous", Kind::GeoTiff,
                    "MOD13C1.A2024017.061.CMG_0.05_Deg_16_days_VI_Quality.tif", -1, 0, 32767, "-1", "", "", "",
-                   "quality", "mask", "CMG 0.05 Deg 16 days VI Quality", "",
-                   {{"PRODUCT", "MOD13C1"}, {"COLLECTION", "061"}}},
+                   "quality", "mask", "CMG 0.05 Deg 16 days VI Quality", "", kQualityItems},
         ReaderCase{"geotiff_without_nodata", Kind::GeoTiff, "reflectance.tif", NAN, -100, 16000, "", "", "", "",
-                   "default", "none", "", "", {}},
-        ReaderCase{"geotiff_nodata_not_a_whole_number", Kind::GeoTiff, "reflectance.tif", NAN, -100, 16000,
-                   "-28672.5", "", "", "", "default", "none", "", "", {}}),
+                   "default", "none", "", "", kNoItems},
+        ReaderCase{"geotiff_nodata_not_a_whole_number", Kind::GeoTiff, "reflectance.tif", NAN, -100, 16000, "-28672.5",
+                   "", "", "", "default", "none", "", "", kNoItems}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.what); });
 
 } // namespace
