@@ -54,7 +54,8 @@ std::string Unescaped(std::string_view text)
 // The value of attribute name="..." within an element's opening text.
 std::string Attribute(std::string_view element, std::string_view name)
 {
-    const std::string key = " " + std::string(name) + "=\"";
+    std::string key = " ";
+    key.append(name).append("=\"");
     std::size_t start = element.find(key);
     if (start == std::string_view::npos)
         return {};
@@ -69,12 +70,12 @@ std::string GdalMetadataText(const std::vector<GdalItem>& items)
 {
     std::string text = "<GDALMetadata>\n";
     for (const GdalItem& item : items) {
-        text += "  <Item name=\"" + Escaped(item.name) + "\"";
+        text.append("  <Item name=\"").append(Escaped(item.name)).append("\"");
         if (item.sample >= 0)
-            text += " sample=\"" + std::to_string(item.sample) + "\"";
+            text.append(" sample=\"").append(std::to_string(item.sample)).append("\"");
         if (!item.role.empty())
-            text += " role=\"" + Escaped(item.role) + "\"";
-        text += ">" + Escaped(item.value) + "</Item>\n";
+            text.append(" role=\"").append(Escaped(item.role)).append("\"");
+        text.append(">").append(Escaped(item.value)).append("</Item>\n");
     }
     return text + "</GDALMetadata>\n";
 }

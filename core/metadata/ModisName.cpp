@@ -67,7 +67,9 @@ ModisName ParseModisName(std::string_view fileName)
     for (std::size_t i = next; i + 1 < parts.size(); ++i) {
         if (Digits(parts[i], 13))
             continue;
-        layer += (layer.empty() ? "" : ".") + std::string(parts[i]);
+        if (!layer.empty())
+            layer += '.';
+        layer += parts[i];
     }
     std::replace(layer.begin(), layer.end(), '_', ' ');
     name.layer = layer;
