@@ -51,6 +51,8 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "      --bits=LO-HI         grava os bits LO a HI (até 8) de cada campo ou\n"
                            "                           arquivo em <saída>.bitsLO-HI.tif, 255 no\n"
                            "                           preenchimento (repetível)\n"
+                           "      --no-fill-mask       não grava a máscara interna que marca os pixels sem\n"
+                           "                           dados quando o valor nodata não os distingue\n"
                            "  -j, --jobs=N             converte N arquivos (ou campos) ao mesmo tempo\n"
                            "                           (padrão: o número de processadores)\n"
                            "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
@@ -90,6 +92,7 @@ enum LongOnly {
     kMaskOption,
     kQualityOption,
     kBitsOption,
+    kNoFillMaskOption,
 };
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
@@ -181,6 +184,7 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"mask", required_argument, nullptr, kMaskOption},
         {"quality", required_argument, nullptr, kQualityOption},
         {"bits", required_argument, nullptr, kBitsOption},
+        {"no-fill-mask", no_argument, nullptr, kNoFillMaskOption},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -284,6 +288,9 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
             options.bits.push_back(bits);
             break;
         }
+        case kNoFillMaskOption:
+            options.fillMask = false;
+            break;
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
             return ParseResult::UsageError;

@@ -19,6 +19,7 @@ struct BatchOptions {
     unsigned jobs = 0;                         // -j; 0 for the number of processors
     bool quiet = false;                        // -q: print errors only
     bool noClobber = false;                    // -n: an input whose output exists is skipped
+    bool fillMask = true;                      // --no-fill-mask: no internal mask marks the fill
     std::string filesFrom;                     // --files-from: a file listing the inputs, "-" for standard input
     bool nullSeparated = false;                // -0: that list is NUL-separated rather than one path a line
     pardovex::RegionOptions region;            // --bbox (degrees) or --window (the CRS's units)

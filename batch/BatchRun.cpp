@@ -377,6 +377,7 @@ int RunBatch(const BatchOptions& options)
         workers = static_cast<unsigned>(items.size());
 
     ConvertOptions convertOptions;
+    convertOptions.fillMask = options.fillMask;
     // The rule given, or else the letter test, as the dialog chooses it.
     if (options.rule)
         convertOptions.rule = *options.rule;

@@ -6,7 +6,11 @@
 #include "files/PendingOutput.h"
 #include "georef/Georeferencing.h"
 #include "input/InputRaster.h"
+#include "mapping/FillBits.h"
 #include "mapping/RowMapper.h"
+#include "metadata/FillMarking.h"
+#include "metadata/OutputMetadata.h"
+#include "output/FillMask.h"
 #include "output/OutputFile.h"
 #include "pipeline/ParallelConversion.h"
 
@@ -30,6 +34,7 @@ const char* OutputOpenMode(const InputRaster& input, std::uint16_t compression)
     std::uint64_t bytes = std::uint64_t{input.Width()} * input.Height();
     if (compression != COMPRESSION_NONE)
         bytes += bytes / 2;
+    bytes += bytes / 8; // a fill mask
     constexpr std::uint64_t kClassicLimit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 26);
     return bytes >= kClassicLimit ? "w8" : "w";
 }
@@ -61,7 +66,8 @@ private:
     ConversionProgress& m_progress;
 };
 
-ConvertStatus ConvertRows(InputRaster& input, TIFF* output, const RowMapper& mapping, ConversionProgress& progress)
+ConvertStatus ConvertRows(InputRaster& input, TIFF* output, const RowMapper& mapping, ConversionProgress& progress,
+                          FillMask* mask, std::int16_t maskFill)
 {
     // The reader first: it refuses absurd widths before the rows are asked for.
     if (!input.ReadRows(0, 0, nullptr))
@@ -69,7 +75,8 @@ ConvertStatus ConvertRows(InputRaster& input, TIFF* output, const RowMapper& map
     const std::uint32_t width = input.Width();
     std::unique_ptr<std::int16_t[]> inputRow(new (std::nothrow) std::int16_t[width]);
     std::unique_ptr<std::uint8_t[]> outputRow(new (std::nothrow) std::uint8_t[width]);
-    if (!inputRow || !outputRow)
+    std::unique_ptr<std::uint8_t[]> maskRow(new (std::nothrow) std::uint8_t[MaskRowBytes(width)]);
+    if (!inputRow || !outputRow || !maskRow)
         return ConvertStatus::OutOfMemory;
 
     for (std::uint32_t row = 0; row < input.Height(); ++row) {
@@ -78,6 +85,11 @@ ConvertStatus ConvertRows(InputRaster& input, TIFF* output, const RowMapper& map
         if (!input.ReadRows(row, 1, inputRow.get()))
             return input.ReadFailure();
         mapping.MapRow(inputRow.get(), outputRow.get(), width);
+        if (mask) {
+            FillMaskBits(inputRow.get(), width, maskFill, maskRow.get(), 0);
+            if (!mask->AddRows(maskRow.get(), 1))
+                return ConvertStatus::OutOfMemory;
+        }
         if (TIFFWriteScanline(output, outputRow.get(), row, 0) < 0)
             return ConvertStatus::WriteFailed;
         progress.Row();
@@ -179,19 +191,31 @@ ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, cons
         return Failure(result, ConvertStatus::WriteFailed, target);
     if (!input.WriteGeoreferencing(output.get()))
         return Failure(result, ConvertStatus::GeoKeysFailed, inputPath);
+    const MappingRule rule = options.chooseRule ? options.chooseRule(input.RuleText()) : options.rule;
+    const RowMapper mapping = options.quality.bits ? RowMapper(*options.quality.bits, input.FillSample())
+                                                   : RowMapper(rule, !rowLoop);
+    const FillMarking marking = ChooseFillMarking(input, mapping, options.fillMask);
+    if (!WriteOutputMetadata(output.get(), OutputItems(input.Describe(), rule, options.quality), marking))
+        return Failure(result, ConvertStatus::WriteFailed, target);
+    std::unique_ptr<FillMask> mask;
+    if (marking.maskedSample && input.Width() > 0 && input.Height() > 0) {
+        std::uint32_t rowsPerStrip = 0;
+        TIFFGetField(output.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        mask.reset(new (std::nothrow) FillMask(input.Width(), input.Height(), rowsPerStrip));
+        if (!mask || !mask->Start())
+            return Failure(result, ConvertStatus::OutOfMemory, target);
+    }
+    const std::int16_t maskFill = marking.maskedSample.value_or(0);
 
-    const RowMapper mapping =
-        options.quality.bits
-            ? RowMapper(*options.quality.bits, input.FillSample())
-            : RowMapper(options.chooseRule ? options.chooseRule(input.RuleText()) : options.rule, !rowLoop);
     const bool pipeline =
         options.engine == Engine::Pipeline ||
         (options.engine == Engine::Auto && std::uint64_t{input.Width()} * input.Height() >= kPipelineFromSamples);
     errno = 0;
     std::optional<ConvertStatus> parallel;
     if (pipeline)
-        parallel = ConvertRowsInParallel(input, output.get(), mapping, progress);
-    ConvertStatus status = parallel ? *parallel : ConvertRows(input, output.get(), mapping, progress);
+        parallel = ConvertRowsInParallel(input, output.get(), mapping, progress, mask.get(), maskFill);
+    ConvertStatus status =
+        parallel ? *parallel : ConvertRows(input, output.get(), mapping, progress, mask.get(), maskFill);
     if (status == ConvertStatus::ReadFailed || status == ConvertStatus::OpenInputFailed)
         return Failure(result, status, inputPath);
     if (status == ConvertStatus::WriteFailed)
@@ -202,7 +226,8 @@ ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, cons
     // Written here rather than on close, where a failure could not be seen; also gives an
     // image without rows its directory.
     errno = 0;
-    if (!TIFFWriteDirectory(output.get()) || (outputFile && !outputFile->Flush()))
+    if (!TIFFWriteDirectory(output.get()) || (mask && !mask->WriteDirectory(output.get())) ||
+        (outputFile && !outputFile->Flush()))
         return Failure(result, ConvertStatus::WriteFailed, target, WriteError(outputFile.get()));
     const std::uint32_t width = input.Width(), height = input.Height();
     opened.raster.reset();

@@ -31,6 +31,8 @@ std::string IgnoredText(const IgnoredAttribute& attribute)
         return attribute.name + " ignorado: número de valores inesperado";
     case AttributeFault::NotFinite:
         return attribute.name + " ignorado: valor não finito";
+    case AttributeFault::NotText:
+        return attribute.name + " ignorado: não é texto";
     }
     return attribute.name + " ignorado";
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,10 +84,37 @@ Values ReadValues(std::int32_t dataSet, std::int32_t numberType, const char* nam
     return result;
 }
 
+// A text attribute: characters of one byte, as many as the file states up to a limit, with
+// the terminating zeros some writers count left out.
+std::string ReadText(std::int32_t dataSet, const char* name, EosField& field)
+{
+    std::int32_t index = SDfindattr(dataSet, name);
+    if (index == FAIL)
+        return {};
+    char foundName[H4_MAX_NC_NAME + 1] = {};
+    std::int32_t type = 0, count = 0;
+    auto ignore = [&](AttributeFault fault) {
+        field.ignoredAttributes.push_back({name, fault});
+        return std::string();
+    };
+    if (SDattrinfo(dataSet, index, foundName, &type, &count) == FAIL ||
+        ((type & ~DFNT_LITEND) != DFNT_CHAR8 && (type & ~DFNT_LITEND) != DFNT_UCHAR8))
+        return ignore(AttributeFault::NotText);
+    if (count < 0 || count > kLongestAttributeText)
+        return ignore(AttributeFault::OtherCount);
+    std::string text(static_cast<std::size_t>(count) + 1, '\0');
+    if (count > 0 && SDreadattr(dataSet, index, text.data()) == FAIL)
+        return ignore(AttributeFault::OtherCount);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 } // namespace
 
 void ReadTypedAttributes(std::int32_t dataSet, std::int32_t numberType, EosField& field)
 {
+    field.longName = ReadText(dataSet, "long_name", field);
+    field.units = ReadText(dataSet, "units", field);
     Values fill = ReadValues(dataSet, numberType, "_FillValue", 1, field);
     if (!fill.values.empty())
         field.fillValue = fill.values[0];

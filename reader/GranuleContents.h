@@ -12,8 +12,9 @@
 // Why an attribute of a field's data set was left out.
 enum class AttributeFault : std::uint8_t {
     OtherType,  // not of the data set's type
-    OtherCount, // not one value (two for valid_range)
+    OtherCount, // not one value (two for valid_range), or text longer than a name can be
     NotFinite,
+    NotText, // a long name or unit of numbers
 };
 
 struct IgnoredAttribute {
@@ -28,6 +29,7 @@ struct EosField {
     std::uint32_t width = 0, height = 0; // of a two-dimensional field; 0 otherwise
     std::optional<double> fillValue;
     std::optional<std::pair<double, double>> validRange; // minimum, maximum
+    std::string longName, units;                         // the text attributes; "" when absent
     std::vector<IgnoredAttribute> ignoredAttributes;     // present in the file, but unusable
     // Two-dimensional, of 16-bit integer samples; whether its data set agrees with the
     // metadata is only known when it is opened for reading.

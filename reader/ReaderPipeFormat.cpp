@@ -42,7 +42,7 @@ bool ReadIgnored(ReaderProcess& helper, std::vector<IgnoredAttribute>& ignored)
     ignored.resize(count);
     for (IgnoredAttribute& attribute : ignored)
         if (!helper.ReadString(attribute.name) || !helper.ReadValue(attribute.fault) ||
-            attribute.fault > AttributeFault::NotFinite)
+            attribute.fault > AttributeFault::NotText)
             return false;
     return true;
 }
@@ -53,15 +53,16 @@ bool WriteField(ReaderPipe& pipe, const EosField& field)
 {
     return pipe.WriteString(field.name) && pipe.WriteValue(field.numberType) && pipe.WriteValue(field.rank) &&
            pipe.WriteValue(field.width) && pipe.WriteValue(field.height) && WriteOptional(pipe, field.fillValue) &&
-           WriteOptional(pipe, field.validRange) && WriteIgnored(pipe, field.ignoredAttributes) &&
-           pipe.WriteValue(field.convertible);
+           WriteOptional(pipe, field.validRange) && pipe.WriteString(field.longName) && pipe.WriteString(field.units) &&
+           WriteIgnored(pipe, field.ignoredAttributes) && pipe.WriteValue(field.convertible);
 }
 
 bool ReadField(ReaderProcess& helper, EosField& field)
 {
     return helper.ReadString(field.name) && helper.ReadValue(field.numberType) && helper.ReadValue(field.rank) &&
            helper.ReadValue(field.width) && helper.ReadValue(field.height) && ReadOptional(helper, field.fillValue) &&
-           ReadOptional(helper, field.validRange) && ReadIgnored(helper, field.ignoredAttributes) &&
+           ReadOptional(helper, field.validRange) && helper.ReadString(field.longName) &&
+           helper.ReadString(field.units) && ReadIgnored(helper, field.ignoredAttributes) &&
            helper.ReadValue(field.convertible);
 }
 

@@ -12,7 +12,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
-    gdal-bin python3-gdal python3-pyproj libtiff-tools geotiff-bin
+    gdal-bin python3-gdal python3-pyproj python3-rasterio libtiff-tools geotiff-bin
     valgrind python3 locales libc-l10n
     slurm-wlm munge
     desktop-file-utils appstream lintian parallel groff-base man-db dpkg-dev

@@ -3,7 +3,6 @@
 #include "FieldReaderProxy.h"
 #include "ReaderPipeFormat.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -32,29 +31,6 @@ ConvertStatus StatusOf(FieldOpenStatus status)
         return ConvertStatus::ReadFailed;
     }
     return ConvertStatus::OpenInputFailed;
-}
-
-// The fill value as GDAL's nodata, where it tells the fill's pixels apart: the value it maps
-// to must be one that no sample of the field's valid range maps to, or valid pixels would
-// be taken for missing ones. Without a fill value or a valid range, nothing is recorded.
-std::optional<std::uint8_t> NodataValue(const EosField& field, MappingRule rule)
-{
-    if (!field.fillValue || !field.validRange)
-        return std::nullopt;
-    const bool isUnsigned = IsUnsignedType(field.numberType);
-    const double lowest = isUnsigned ? 0 : -32768, highest = isUnsigned ? 65535 : 32767;
-    const double fill = *field.fillValue;
-    if (fill < lowest || fill > highest)
-        return std::nullopt;
-    auto asSample = [](double value) {
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(value) & 0xffff));
-    };
-    const std::uint8_t filled = MapSample(rule, asSample(fill));
-    const double low = std::max(field.validRange->first, lowest), high = std::min(field.validRange->second, highest);
-    for (double value = low; value <= high; ++value)
-        if (value != fill && MapSample(rule, asSample(value)) == filled)
-            return std::nullopt;
-    return filled;
 }
 
 } // namespace
@@ -102,16 +78,14 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
     opened.grid = reader->Grid().name;
     if (opened.status != ConvertStatus::Ok)
         return opened;
-    opened.raster.reset(new (std::nothrow) HdfFieldInput(std::move(reader), path.string(), options));
+    opened.raster.reset(new (std::nothrow) HdfFieldInput(std::move(reader), path));
     if (!opened.raster)
         opened.status = ConvertStatus::OutOfMemory;
     return opened;
 }
 
-HdfFieldInput::HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options)
-    : m_reader(std::move(reader)), m_path(std::move(path)), m_fieldName(m_reader->Field().name),
-      m_rule(options.chooseRule ? options.chooseRule(RuleText()) : options.rule),
-      m_bitField(options.quality.bits.has_value())
+HdfFieldInput::HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, const std::filesystem::path& path)
+    : m_reader(std::move(reader)), m_path(path.string()), m_source(path), m_fieldName(m_reader->Field().name)
 {}
 
 HdfFieldInput::~HdfFieldInput() = default;
@@ -136,16 +110,18 @@ OutputLayout HdfFieldInput::Layout() const
 
 bool HdfFieldInput::WriteGeoreferencing(TIFF* output)
 {
-    if (!WriteGridGeoreferencing(output, m_reader->Georeferencing()))
-        return false;
-    std::optional<std::uint8_t> nodata = m_bitField ? std::nullopt : NodataValue(m_reader->Field(), m_rule);
-    if (!nodata)
-        return true;
-    // GDAL's tag, which this libtiff does not know by itself: an ASCII value of any length.
-    static const TIFFFieldInfo kNodataTag[] = {
-        {TIFFTAG_GDAL_NODATA, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
-    return TIFFMergeFieldInfo(output, kNodataTag, 1) == 0 &&
-           TIFFSetField(output, TIFFTAG_GDAL_NODATA, std::to_string(*nodata).c_str()) == 1;
+    return WriteGridGeoreferencing(output, m_reader->Georeferencing());
+}
+
+SampleDescription HdfFieldInput::Describe() const
+{
+    const EosField& field = m_reader->Field();
+    SampleDescription description;
+    description.validRange = field.validRange;
+    description.longName = field.longName;
+    description.units = field.units;
+    description.source = m_source;
+    return description;
 }
 
 bool HdfFieldInput::UnsignedSamples() const

@@ -31,19 +31,19 @@ public:
     bool WriteGeoreferencing(TIFF* output) override;
     bool UnsignedSamples() const override;
     std::optional<std::int16_t> FillSample() const override;
+    SampleDescription Describe() const override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     // Stopped when a stop asked for while the helper was silent gave up the read.
     ConvertStatus ReadFailure() const override;
 
 private:
     static OpenedInput Open(const std::filesystem::path& path, const ConvertOptions& options, bool quality);
-    HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options);
+    HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, const std::filesystem::path& path);
 
     std::unique_ptr<FieldReaderProxy> m_reader;
     std::string m_path;
+    std::filesystem::path m_source;
     std::string m_fieldName;
-    MappingRule m_rule;
-    bool m_bitField; // the output holds bits, not the rule's values: no nodata of the rule's
 };
 
 // True when the file begins with HDF4's signature: the job then reads it as a granule.

@@ -13,8 +13,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pardovex {
+
+// What an input says its samples mean, for the output's reader.
+struct SampleDescription {
+    // The samples that are data, as the input states them; empty: every sample but the fill.
+    std::optional<std::pair<double, double>> validRange;
+    std::string longName, units; // "" where the input names none
+    // The file the samples come from, whose name may give the product, tile and date.
+    std::filesystem::path source;
+};
 
 // The 8-bit output's layout, as the input asks for it.
 struct OutputLayout {
@@ -56,6 +66,9 @@ public:
     // The sample that marks a pixel without data (a granule's _FillValue, a GeoTIFF's
     // GDAL_NODATA), as ReadRows delivers it; empty when the input names none.
     virtual std::optional<std::int16_t> FillSample() const { return std::nullopt; }
+    // What the samples mean; a stage over another input passes the one below's on, saying
+    // what it changes.
+    virtual SampleDescription Describe() const { return {}; }
 
     // A GeoTIFF's own handle, for the pipeline's strip and tile sources, whose workers decode
     // the file's pieces themselves; nullptr for inputs read only through ReadRows.

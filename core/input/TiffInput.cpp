@@ -3,9 +3,11 @@
 #include "PathText.h"
 #include "georef/GeoKeyCheck.h"
 #include "georef/Georeferencing.h"
+#include "metadata/GdalMetadataXml.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -42,11 +44,72 @@ std::uint16_t OutputCompression(std::uint16_t inputCompression)
     }
 }
 
+// A tag of GDAL's, which the library reads as a field it does not know: a count and the text.
+std::string GdalText(TIFF* tiff, ttag_t tag)
+{
+    std::uint32_t count = 0;
+    const char* text = nullptr;
+    if (!TIFFFindField(tiff, tag, TIFF_ANY) || TIFFGetField(tiff, tag, &count, &text) != 1 || !text)
+        return {};
+    return std::string(text, count).c_str();
+}
+
+std::optional<std::int16_t> FillOf(const std::string& text, bool unsignedSamples)
+{
+    // A whole number as GDAL writes it, or as other tools do ("-3000.0"), whatever the locale.
+    const char* end = text.data() + text.size();
+    while (end > text.data() && end[-1] == ' ')
+        --end;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value != std::floor(value) ||
+        value < (unsignedSamples ? 0 : -32768) || value > (unsignedSamples ? 65535 : 32767))
+        return std::nullopt;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(value) & 0xffff));
+}
+
+// "-2000, 10000", as GDAL copies a granule's valid_range.
+std::optional<std::pair<double, double>> RangeOf(const std::string& text)
+{
+    char* end = nullptr;
+    const double low = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return std::nullopt;
+    while (*end == ',' || *end == ' ')
+        ++end;
+    const char* second = end;
+    const double high = std::strtod(second, &end);
+    if (end == second || low > high)
+        return std::nullopt;
+    return std::make_pair(low, high);
+}
+
+SampleDescription DescriptionOf(const std::string& metadata)
+{
+    SampleDescription description;
+    for (const GdalItem& item : ParseGdalMetadata(metadata)) {
+        if (item.sample == 0 && item.role == "description")
+            description.longName = item.value;
+        else if (item.sample == 0 && item.role == "unittype")
+            description.units = item.value;
+        else if (item.sample == -1 && item.name == "long_name" && description.longName.empty())
+            description.longName = item.value;
+        else if (item.sample == -1 && item.name == "units" && description.units.empty())
+            description.units = item.value;
+        else if (item.sample == -1 && item.name == "valid_range")
+            description.validRange = RangeOf(item.value);
+    }
+    return description;
+}
+
 } // namespace
 
 TiffInput::TiffInput(TiffPtr tiff, std::string path) : m_tiff(std::move(tiff)), m_path(std::move(path))
 {
     m_image = ReadImageParameters(m_tiff.get());
+    m_fill = FillOf(GdalText(m_tiff.get(), TIFFTAG_GDAL_NODATA), UnsignedSamples());
+    m_description = DescriptionOf(GdalText(m_tiff.get(), TIFFTAG_GDAL_METADATA));
+    m_description.source = PathFromUtf8(m_path);
 }
 
 OpenedInput TiffInput::Open(const std::filesystem::path& path)
@@ -89,26 +152,6 @@ OutputLayout TiffInput::Layout() const
     layout.photometric = m_image.photometric;
     layout.samplesPerPixel = m_image.samplesPerPixel;
     return layout;
-}
-
-std::optional<std::int16_t> TiffInput::FillSample() const
-{
-    // Unknown to the library, the tag is read as an anonymous one: a count, then the text.
-    constexpr ttag_t kGdalNodata = 42113;
-    std::uint32_t count = 0;
-    const char* text = nullptr;
-    if (!TIFFFindField(m_tiff.get(), kGdalNodata, TIFF_ANY) ||
-        !TIFFGetField(m_tiff.get(), kGdalNodata, &count, &text) || !text || count == 0)
-        return std::nullopt;
-    // As GDAL writes it, whatever the locale: "-3000", "65535", "-3000.0".
-    const char* end = text + strnlen(text, count);
-    double fill = 0;
-    const auto [stop, error] = std::from_chars(text, end, fill);
-    const bool isUnsigned = UnsignedSamples();
-    if (error != std::errc() || stop != end || fill != std::floor(fill) || fill < (isUnsigned ? 0 : -32768) ||
-        fill > (isUnsigned ? 65535 : 32767))
-        return std::nullopt;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(fill) & 0xffff));
 }
 
 bool TiffInput::WriteGeoreferencing(TIFF* output)

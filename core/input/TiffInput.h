@@ -26,8 +26,12 @@ public:
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_readFailure; }
     bool UnsignedSamples() const override { return m_image.sampleFormat != SAMPLEFORMAT_INT; }
-    // GDAL's nodata tag, where it holds a whole number the samples can hold.
-    std::optional<std::int16_t> FillSample() const override;
+    // GDAL's nodata tag, where it holds a whole number of the sample type's range; any other
+    // value (a fraction, "nan", a number beyond the type) marks no sample of this input.
+    std::optional<std::int16_t> FillSample() const override { return m_fill; }
+    // From the GDAL metadata the file carries: the band's description and unit, or the items
+    // GDAL copies from a granule's field (long_name, units, valid_range).
+    SampleDescription Describe() const override { return m_description; }
     TIFF* Tiff() override { return m_tiff.get(); }
 
 private:
@@ -38,6 +42,8 @@ private:
     ImageParameters m_image;
     std::unique_ptr<RowReader> m_reader; // set up on the first read: the pipeline may need none
     ConvertStatus m_readFailure = ConvertStatus::ReadFailed;
+    std::optional<std::int16_t> m_fill;
+    SampleDescription m_description;
 };
 
 } // namespace pardovex

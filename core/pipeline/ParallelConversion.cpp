@@ -20,9 +20,9 @@ std::optional<ConvertStatus> RunSource(PipelineJob& job, PieceSource& source)
 } // namespace
 
 std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* output, const RowMapper& mapper,
-                                                   ConversionProgress& progress)
+                                                   ConversionProgress& progress, FillMask* mask, std::int16_t maskFill)
 {
-    PipelineJob job(input, output, mapper, progress);
+    PipelineJob job(input, output, mapper, progress, mask, maskFill);
     if (!job.Prepare())
         return std::nullopt;
     if (job.Plan().rowBlocks && input.ReadsAtOnce()) {

@@ -8,6 +8,7 @@
 
 #include "input/InputRaster.h"
 #include "mapping/RowMapper.h"
+#include "output/FillMask.h"
 #include "pardovex/ConversionProgress.h"
 #include "pardovex/ConvertStatus.h"
 
@@ -20,7 +21,9 @@ namespace pardovex {
 // Converts every row of input into output (whose tags are all set), or returns nothing,
 // having touched neither, when the layout is not one this path takes. A GeoTIFF's strips or
 // tiles are read by the workers; any other input's rows come a block at a time from ReadRows.
+// mask, when not nullptr, is given every row's fill bits (samples equal to maskFill are 0).
 std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* output, const RowMapper& mapper,
-                                                   ConversionProgress& progress);
+                                                   ConversionProgress& progress, FillMask* mask = nullptr,
+                                                   std::int16_t maskFill = 0);
 
 } // namespace pardovex

@@ -1,5 +1,7 @@
 #include "pipeline/PipelineJob.h"
 
+#include "mapping/FillBits.h"
+
 #include <algorithm>
 #include <new>
 
@@ -9,6 +11,10 @@ bool PipelineJob::Prepare()
 {
     if (m_input ? !PlanPipeline(m_input, m_output, m_plan)
                 : !PlanRowBlocks(m_output, m_raster.Width(), m_raster.Height(), m_plan))
+        return false;
+    // Tiles of a width that does not fill whole bytes would share the mask's bytes between
+    // the workers mapping them.
+    if (m_mask && m_plan.in.tiled && m_plan.in.tileWidth % 8 != 0)
         return false;
     if (m_input && !m_file.Open(TIFFFileno(m_input)))
         return false;
@@ -47,6 +53,21 @@ ConvertStatus PipelineJob::RunInOrder(std::uint32_t count, unsigned window, unsi
     return status;
 }
 
+bool PipelineJob::ReserveRows(Task& task) const
+{
+    task.maskEncoded.valid = false;
+    return Reserve(task.mapped, std::size_t{task.rows} * m_plan.in.width) &&
+           (!m_mask || Reserve(task.maskBits, std::size_t{task.rows} * m_mask->RowBytes()));
+}
+
+void PipelineJob::MapInto(const std::int16_t* samples, std::uint8_t* row, std::uint8_t* maskRow, std::size_t x,
+                          std::size_t count) const
+{
+    m_mapper.MapRow(samples, row, count);
+    if (maskRow)
+        FillMaskBits(samples, count, m_maskFill, maskRow, x);
+}
+
 Decoder* PipelineJob::DecoderOf(Scratch& scratch)
 {
     if (!scratch.decoder) {
@@ -57,8 +78,22 @@ Decoder* PipelineJob::DecoderOf(Scratch& scratch)
     return scratch.decoder.get();
 }
 
+PipelineJob::TaskState PipelineJob::EncodeMask(Task& task, Scratch& scratch)
+{
+    if (!m_mask)
+        return TaskState::Done;
+    if (!scratch.maskCoder)
+        scratch.maskCoder.reset(new (std::nothrow) MaskCoder);
+    if (!scratch.maskCoder || !scratch.maskCoder->Encode(task.maskBits.data(), task.rows, m_mask->RowBytes(),
+                                                         m_mask->RowsPerStrip(), task.maskEncoded))
+        return TaskState::NoMemory;
+    return TaskState::Done;
+}
+
 PipelineJob::TaskState PipelineJob::Encode(Task& task, Scratch& scratch, const std::uint8_t* rows)
 {
+    if (TaskState mask = EncodeMask(task, scratch); mask != TaskState::Done)
+        return mask;
     if (m_plan.out.compression == COMPRESSION_NONE)
         return TaskState::Done;
     bool ok;
@@ -95,6 +130,10 @@ ConvertStatus PipelineJob::Finish(Task& task, std::size_t firstStrip)
         TIFFWarning(warning.substr(0, split).c_str(), "%s", warning.c_str() + split + 1);
     }
     task.warnings.clear();
+    // A piece mapped on this thread, or whose workers did not compress its mask, has it done here.
+    if (m_mask && ((!task.maskEncoded.valid && EncodeMask(task, m_scratch) != TaskState::Done) ||
+                   !m_mask->AddEncoded(task.maskEncoded, task.rows)))
+        return ConvertStatus::OutOfMemory;
     const std::uint64_t strips = PiecesFor(task.rows, out.rowsPerStrip);
     for (std::uint32_t s = 0; s < strips; ++s) {
         std::uint32_t strip = static_cast<std::uint32_t>(firstStrip + s);
@@ -142,14 +181,14 @@ ConvertStatus PipelineJob::PlainRows(Task& task)
         if (!m_plainRow)
             return ConvertStatus::OutOfMemory;
     }
-    if (!Reserve(task.mapped, std::size_t{task.rows} * width))
+    if (!ReserveRows(task))
         return ConvertStatus::OutOfMemory;
     for (std::uint32_t r = 0; r < task.rows; ++r) {
         if (m_progress.StopRequested())
             return ConvertStatus::Stopped;
         if (!m_raster.ReadRows(task.firstRow + r, 1, m_plainRow.get()))
             return m_raster.ReadFailure();
-        m_mapper.MapRow(m_plainRow.get(), task.mapped.data() + std::size_t{r} * width, width);
+        MapTaskRow(task, r, m_plainRow.get(), 0, width);
         m_progress.Row();
     }
     return ConvertStatus::Ok;

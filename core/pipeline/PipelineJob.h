@@ -7,6 +7,7 @@
 #include "input/InputFile.h"
 #include "input/InputRaster.h"
 #include "mapping/RowMapper.h"
+#include "output/FillMask.h"
 #include "pardovex/ConversionProgress.h"
 #include "pardovex/ConvertStatus.h"
 #include "pipeline/InOrderScheduler.h"
@@ -34,6 +35,8 @@ public:
     struct Task {
         std::uint32_t firstRow = 0, rows = 0;
         std::vector<std::uint8_t> mapped;
+        std::vector<std::uint8_t> maskBits; // the fill mask's rows, when the job writes one
+        EncodedMask maskEncoded;            // and its strips, compressed
         Encoded encoded;
         std::vector<std::string> warnings;
         TaskState state = TaskState::Idle;
@@ -45,12 +48,17 @@ public:
         std::vector<std::int16_t> decoded;
         std::unique_ptr<Decoder> decoder;
         std::unique_ptr<RowDeflater> deflater;
+        std::unique_ptr<MaskCoder> maskCoder;
     };
     using Work = std::function<TaskState(std::uint32_t piece, Task& task, Scratch& scratch)>;
     using Write = std::function<ConvertStatus(Task& task)>;
 
-    PipelineJob(InputRaster& raster, TIFF* output, const RowMapper& mapper, ConversionProgress& progress)
-        : m_raster(raster), m_input(raster.Tiff()), m_output(output), m_mapper(mapper), m_progress(progress)
+    // mask, when not nullptr, takes the rows' fill bits (of the samples equal to maskFill) as
+    // the rows are written.
+    PipelineJob(InputRaster& raster, TIFF* output, const RowMapper& mapper, ConversionProgress& progress,
+                FillMask* mask, std::int16_t maskFill)
+        : m_raster(raster), m_input(raster.Tiff()), m_output(output), m_mapper(mapper), m_progress(progress),
+          m_mask(mask), m_maskFill(maskFill)
     {}
     PipelineJob(const PipelineJob&) = delete;
     PipelineJob& operator=(const PipelineJob&) = delete;
@@ -69,6 +77,22 @@ public:
 
     // The thread's decoder of the input's pieces, made on first use; nullptr when it cannot be.
     Decoder* DecoderOf(Scratch& scratch);
+    // Room for the task's rows, mapped and with their mask's bits.
+    bool ReserveRows(Task& task) const;
+    // Maps count samples of the task's row r into its mapped row from column x, and into the
+    // row's mask bits.
+    void MapTaskRow(Task& task, std::uint32_t r, const std::int16_t* samples, std::size_t x, std::size_t count) const
+    {
+        MapInto(samples, task.mapped.data() + std::size_t{r} * m_plan.in.width + x,
+                m_mask ? task.maskBits.data() + r * m_mask->RowBytes() : nullptr, x, count);
+    }
+    // The same into any row and its mask row (nullptr without a mask).
+    void MapInto(const std::int16_t* samples, std::uint8_t* row, std::uint8_t* maskRow, std::size_t x,
+                 std::size_t count) const;
+    std::size_t MaskRowBytes() const { return m_mask ? m_mask->RowBytes() : 0; }
+
+    // Compresses the task's mask strips (nothing without a mask); Encode does it too.
+    TaskState EncodeMask(Task& task, Scratch& scratch);
     TaskState Encode(Task& task, Scratch& scratch) { return Encode(task, scratch, task.mapped.data()); }
     TaskState Encode(Task& task, Scratch& scratch, const std::uint8_t* rows); // the task's rows, mapped
     static ConvertStatus StatusOf(TaskState state);
@@ -103,6 +127,8 @@ private:
     TIFF* m_output;
     const RowMapper& m_mapper;
     ConversionProgress& m_progress;
+    FillMask* m_mask;
+    std::int16_t m_maskFill;
 
     PipelinePlan m_plan;
     PipelineShape m_shape;

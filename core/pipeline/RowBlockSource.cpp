@@ -53,11 +53,10 @@ ConvertStatus RowBlockSource::MapInOrder(std::uint32_t top, std::uint32_t rows,
 RowBlockSource::TaskState RowBlockSource::MapBlockRows(Task& task, Scratch& scratch, std::uint32_t top)
 {
     const std::size_t width = m_in.width;
-    if (!Reserve(task.mapped, std::size_t{task.rows} * width))
+    if (!m_job.ReserveRows(task))
         return TaskState::NoMemory;
     for (std::uint32_t r = 0; r < task.rows; ++r)
-        m_job.Mapper().MapRow(m_block.get() + std::size_t{task.firstRow - top + r} * width,
-                              task.mapped.data() + std::size_t{r} * width, width);
+        m_job.MapTaskRow(task, r, m_block.get() + std::size_t{task.firstRow - top + r} * width, 0, width);
     return m_job.Encode(task, scratch);
 }
 

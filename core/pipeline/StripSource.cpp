@@ -7,14 +7,13 @@ namespace pardovex {
 StripSource::TaskState StripSource::DecodeStrips(Task& task, Scratch& scratch)
 {
     const std::size_t width = m_in.width;
-    if (!Reserve(task.mapped, std::size_t{task.rows} * width))
+    if (!m_job.ReserveRows(task))
         return TaskState::DecodeFailed;
     const std::uint32_t firstStrip = task.firstRow / m_in.rowsPerStrip;
     const std::uint64_t strips = PiecesFor(task.rows, m_in.rowsPerStrip);
     const std::uint64_t rowBytes = std::uint64_t{m_in.width} * 2;
     TIFF* input = m_job.Input();
     InputFile& file = m_job.File();
-    const RowMapper& mapper = m_job.Mapper();
 
     if (m_job.Plan().directInput) {
         for (std::uint32_t s = 0; s < strips;) {
@@ -44,8 +43,7 @@ StripSource::TaskState StripSource::DecodeStrips(Task& task, Scratch& scratch)
             // The buffer is aligned for samples, wherever the strips start in the file.
             const auto* samples = reinterpret_cast<const std::int16_t*>(scratch.raw.data());
             for (std::uint32_t line = 0; line < rows; ++line)
-                mapper.MapRow(samples + std::size_t{line} * width,
-                              task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
+                m_job.MapTaskRow(task, row - task.firstRow + line, samples + std::size_t{line} * width, 0, width);
             s += group;
         }
         return m_job.Encode(task, scratch);
@@ -67,8 +65,8 @@ StripSource::TaskState StripSource::DecodeStrips(Task& task, Scratch& scratch)
                              &task.warnings))
             return TaskState::DecodeFailed;
         for (std::uint32_t line = 0; line < rows; ++line)
-            mapper.MapRow(scratch.decoded.data() + std::size_t{line} * width,
-                          task.mapped.data() + std::size_t{row - task.firstRow + line} * width, width);
+            m_job.MapTaskRow(task, row - task.firstRow + line, scratch.decoded.data() + std::size_t{line} * width, 0,
+                             width);
     }
     return m_job.Encode(task, scratch);
 }

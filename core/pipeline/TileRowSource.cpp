@@ -20,6 +20,11 @@ bool TileRowSource::Prepare()
         m_mappedRow.reset(new (std::nothrow) std::uint8_t[std::size_t{m_in.width} * m_in.tileLength]);
         if (!m_mappedRow)
             return false;
+        if (m_job.MaskRowBytes() != 0) {
+            m_maskRow.reset(new (std::nothrow) std::uint8_t[m_job.MaskRowBytes() * m_in.tileLength]);
+            if (!m_maskRow)
+                return false;
+        }
     }
     return true;
 }
@@ -28,17 +33,15 @@ bool TileRowSource::Prepare()
 TileRowSource::TaskState TileRowSource::MapTileRows(Task& task, const std::int16_t* tileRow)
 {
     const std::size_t width = m_in.width;
-    if (!Reserve(task.mapped, std::size_t{task.rows} * width))
+    if (!m_job.ReserveRows(task))
         return TaskState::NoMemory;
     const std::size_t tileSamples = std::size_t{m_in.tileWidth} * m_in.tileLength;
     for (std::uint32_t r = 0; r < task.rows; ++r) {
         std::uint32_t line = (task.firstRow + r) % m_in.tileLength;
-        std::uint8_t* target = task.mapped.data() + std::size_t{r} * width;
         for (std::uint32_t across = 0; across < m_tilesAcross; ++across) {
             std::size_t x = std::size_t{across} * m_in.tileWidth;
             std::size_t count = std::min<std::size_t>(m_in.tileWidth, width - x);
-            m_job.Mapper().MapRow(tileRow + across * tileSamples + std::size_t{line} * m_in.tileWidth, target + x,
-                                  count);
+            m_job.MapTaskRow(task, r, tileRow + across * tileSamples + std::size_t{line} * m_in.tileWidth, x, count);
         }
     }
     return TaskState::Done;
@@ -48,6 +51,13 @@ TileRowSource::TaskState TileRowSource::MapTileRows(Task& task, const std::int16
 // uncompressed output copied, since the mapped rows are taken by the next tile row.
 TileRowSource::TaskState TileRowSource::TakeMappedRows(Task& task, Scratch& scratch, const std::uint8_t* rows)
 {
+    if (const std::size_t maskBytes = m_job.MaskRowBytes(); maskBytes != 0) {
+        const std::size_t line = (rows - m_mappedRow.get()) / m_in.width;
+        if (!Reserve(task.maskBits, std::size_t{task.rows} * maskBytes))
+            return TaskState::NoMemory;
+        std::copy_n(m_maskRow.get() + line * maskBytes, std::size_t{task.rows} * maskBytes, task.maskBits.data());
+        task.maskEncoded.valid = false;
+    }
     if (m_out.compression != COMPRESSION_NONE)
         return m_job.Encode(task, scratch, rows);
     const std::size_t bytes = std::size_t{task.rows} * m_in.width;
@@ -108,7 +118,6 @@ ConvertStatus TileRowSource::RunTileRows(std::uint32_t first, std::uint32_t& fai
     InOrderScheduler& scheduler = m_job.Scheduler();
     TIFF* input = m_job.Input();
     InputFile& file = m_job.File();
-    const RowMapper& mapper = m_job.Mapper();
     const std::uint32_t across = m_tilesAcross;
     const bool mappedRow = m_mappedRow != nullptr;
     const std::uint32_t tileRows = static_cast<std::uint32_t>(PiecesFor(m_height, m_in.tileLength));
@@ -216,9 +225,10 @@ ConvertStatus TileRowSource::RunTileRows(std::uint32_t first, std::uint32_t& fai
             if (!rowFailed) {
                 const std::size_t x = std::size_t{item.index} * m_in.tileWidth;
                 const std::size_t columns = std::min<std::size_t>(m_in.tileWidth, width - x);
+                const std::size_t maskBytes = m_job.MaskRowBytes();
                 for (std::uint32_t line = 0; line < rowsIn(first + k); ++line)
-                    mapper.MapRow(tile + std::size_t{line} * m_in.tileWidth, m_mappedRow.get() + line * width + x,
-                                  columns);
+                    m_job.MapInto(tile + std::size_t{line} * m_in.tileWidth, m_mappedRow.get() + line * width + x,
+                                  maskBytes ? m_maskRow.get() + line * maskBytes : nullptr, x, columns);
             }
             scheduler.Update([&] { ++tilesMapped[k]; });
             return TaskState::Done;
@@ -233,6 +243,8 @@ ConvertStatus TileRowSource::RunTileRows(std::uint32_t first, std::uint32_t& fai
         else if (!rowFailed)
             state = TakeMappedRows(task, scratch, m_mappedRow.get() + std::size_t{item.index} * rowsPerPiece * width);
         scheduler.Update([&] { ++piecesDone[k]; });
+        if (state == TaskState::Done && m_out.compression == COMPRESSION_NONE)
+            state = m_job.EncodeMask(task, scratch);
         if (state != TaskState::Done || mappedRow || m_out.compression == COMPRESSION_NONE)
             return state;
         // Once encoded, a piece waiting to be written holds only its encoded bytes.

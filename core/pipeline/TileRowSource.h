@@ -40,6 +40,7 @@ private:
 
     std::unique_ptr<std::int16_t[]> m_tileRow;   // the tile row held, one tile after the other
     std::unique_ptr<std::uint8_t[]> m_mappedRow; // where the memory allows: its rows mapped
+    std::unique_ptr<std::uint8_t[]> m_maskRow;   // and their fill mask's bits, when the job writes one
 };
 
 } // namespace pardovex

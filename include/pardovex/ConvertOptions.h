@@ -38,6 +38,9 @@ struct ConvertOptions {
     Engine engine = Engine::Auto;
     ConversionProgress* progress = nullptr; // nullptr: no one is told
     std::string field;                      // for inputs made of several fields; ignored for a GeoTIFF
+    // Where GDAL's nodata value cannot mark the fill pixels (valid samples reach the fill's
+    // 8-bit value too), an internal mask marks them, as GDAL writes one; false leaves it out.
+    bool fillMask = true;
     RegionOptions region;
     QualityOptions quality;
     ReprojectionOptions reprojection;

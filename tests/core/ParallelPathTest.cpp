@@ -1,9 +1,11 @@
 // The default conversion spreads rows over worker threads and writes whole strips; the
 // plain row loop is the reference. Both must write the same file byte for byte and tell the
 // progress the same steps, on the calling thread, whatever the layout; and the vector row
-// mapping must agree with the rule's arithmetic on every sample.
+// mapping must agree with the rule's arithmetic on every sample. An input whose GDAL nodata
+// the 8-bit values cannot tell apart gets its fill mask from both, bit for bit.
 #include "BothEngines.h"
 #include "TestFiles.h"
+#include "mapping/FillBits.h"
 #include "mapping/RowMapper.h"
 #include "pipeline/LibtiffDeflate.h"
 #include "pipeline/PipelinePlan.h"
@@ -15,6 +17,30 @@
 using namespace pardovex;
 
 namespace {
+
+// The vector path against a plain loop, from every bit of a byte and over every tail length.
+TEST(FillMaskBits, MarkExactlyTheFillFromAnyBit)
+{
+    std::vector<std::int16_t> samples(300);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (i * 7) % 5 == 0 || i % 61 == 60 ? -3000 : static_cast<std::int16_t>(i * 977);
+    for (std::size_t first : {0, 1, 5, 8, 64}) {
+        for (std::size_t count : {0, 1, 7, 8, 31, 32, 33, 63, 64, 65, 200}) {
+            std::vector<std::uint8_t> row(MaskRowBytes(first + count) + 1, 0xA5);
+            FillMaskBits(samples.data(), count, -3000, row.data(), first);
+            for (std::size_t j = 0; j < count; ++j)
+                ASSERT_EQ((row[(first + j) / 8] >> (7 - (first + j) % 8)) & 1, samples[j] == -3000 ? 0 : 1)
+                    << "from bit " << first << ", " << count << " samples, sample " << j;
+            // Bits before the first stay; a byte-aligned start writes whole bytes, zeros past count.
+            for (std::size_t bit = 0; bit < first; ++bit)
+                ASSERT_EQ((row[bit / 8] >> (7 - bit % 8)) & 1, (0xA5 >> (7 - bit % 8)) & 1);
+            if (first % 8 == 0 && count % 8 != 0) {
+                EXPECT_EQ(row[(first + count) / 8] & (0xFF >> (count % 8)), 0);
+            }
+            EXPECT_EQ(row[MaskRowBytes(first + count)], 0xA5) << "written past the row";
+        }
+    }
+}
 
 TEST(RowMapper, AgreesWithTheRuleOnEverySampleAndEveryAlignment)
 {
@@ -61,6 +87,7 @@ struct Layout {
     std::uint16_t predictor = 1;
     bool bigEndian = false;
     std::uint32_t tileWidth = 0, tileLength = 0;
+    bool nodata = false; // the input's GDAL nodata tag says -3000: the output gets a fill mask
 };
 
 void PrintTo(const Layout& layout, std::ostream* os)
@@ -70,9 +97,35 @@ void PrintTo(const Layout& layout, std::ostream* os)
 
 TestImage ImageOf(const Layout& layout)
 {
-    return LaidOutImage(layout.width, layout.height, FieldSamples(layout.width, layout.height),
-                        {layout.compression, layout.predictor, layout.bigEndian, layout.rowsPerStrip, layout.tileWidth,
-                         layout.tileLength});
+    TestImage image = LaidOutImage(layout.width, layout.height, FieldSamples(layout.width, layout.height),
+                                   {layout.compression, layout.predictor, layout.bigEndian, layout.rowsPerStrip,
+                                    layout.tileWidth, layout.tileLength});
+    if (layout.nodata)
+        image.moreTags = [](TIFF* tiff) { SetGdalNodata(tiff, "-3000"); };
+    return image;
+}
+
+// The second directory's bits, one byte a pixel, as libtiff decodes them; empty without one.
+std::vector<std::uint8_t> MaskOf(const std::string& path)
+{
+    std::vector<std::uint8_t> mask;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return mask;
+    std::uint32_t width = 0, height = 0, subfileType = 0;
+    if (TIFFSetDirectory(tiff, 1) && TIFFGetField(tiff, TIFFTAG_SUBFILETYPE, &subfileType) &&
+        subfileType == FILETYPE_MASK && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+        for (std::uint32_t y = 0; y < height; ++y) {
+            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0)
+                break;
+            for (std::uint32_t x = 0; x < width; ++x)
+                mask.push_back((row[x / 8] >> (7 - x % 8)) & 1);
+        }
+    }
+    TIFFClose(tiff);
+    return mask;
 }
 
 class SameFile : public testing::TestWithParam<Layout> {};
@@ -98,6 +151,12 @@ TEST_P(SameFile, AsThePlainRowLoop)
     ASSERT_TRUE(WriteFileBytes(folder / "fast.tif", fast.bytes));
     TiffContents written = ReadTiff(folder / "fast.tif");
     EXPECT_EQ(written.samples8.size(), std::size_t{GetParam().width} * GetParam().height);
+    // The mask: 0 exactly on the input's fill.
+    std::vector<std::uint8_t> expected;
+    if (GetParam().nodata)
+        for (std::int16_t sample : FieldSamples(GetParam().width, GetParam().height))
+            expected.push_back(sample == -3000 ? 0 : 1);
+    EXPECT_EQ(MaskOf(folder / "fast.tif"), expected);
 }
 
 constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW, kDeflate = COMPRESSION_ADOBE_DEFLATE,
@@ -105,25 +164,33 @@ constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW, kDefla
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SameFile,
-    testing::Values(Layout{"none_strips_of_one_row", 301, 97, kNone, 1}, Layout{"none_many_rows", 300, 200, kNone, 13},
-                    Layout{"none_single_strip_chopped_by_the_library", 1200, 40, kNone, 40},
-                    Layout{"none_odd_width_big_endian", 333, 70, kNone, 4, 1, true},
-                    Layout{"deflate_strips_of_one_row", 257, 120, kDeflate, 1},
-                    Layout{"deflate_last_strip_of_one_row", 300, 161, kDeflate, 16},
-                    Layout{"deflate_single_strip", 200, 150, kDeflate, 150},
-                    // The library's default, written out: one strip, whose count overflows 32 bits.
-                    Layout{"deflate_rows_per_strip_2_to_the_32_minus_1", 1200, 1200, kDeflate, 0xFFFFFFFFu},
-                    Layout{"lzw_rows_per_strip_2_to_the_32_minus_1", 1200, 1200, kLzw, 0xFFFFFFFFu, 2},
-                    Layout{"none_rows_per_strip_2_to_the_32_minus_1", 700, 500, kNone, 0xFFFFFFFFu},
-                    Layout{"deflate_old_code_predictor", 211, 90, kZip, 8, 2},
-                    Layout{"lzw_predictor_many_rows", 1001, 130, kLzw, 16, 2},
-                    Layout{"lzw_predictor_big_endian", 500, 77, kLzw, 3, 2, true},
-                    Layout{"lzw_one_column", 1, 300, kLzw, 7}, Layout{"packbits", 250, 90, kPackBits, 5},
-                    Layout{"lzw_tiles_not_dividing_the_image", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128},
-                    Layout{"none_tiles_big_endian", 90, 70, kNone, std::nullopt, 1, true, 32, 96},
-                    Layout{"deflate_tiles_predictor", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48},
-                    Layout{"deflate_small_tiles_one_output_strip", 28, 14, kDeflate, std::nullopt, 1, false, 16, 16},
-                    Layout{"lzw_tiles_strips_across_tile_rows", 2400, 100, kLzw, std::nullopt, 1, false, 256, 32}),
+    testing::Values(
+        Layout{"none_strips_of_one_row", 301, 97, kNone, 1}, Layout{"none_many_rows", 300, 200, kNone, 13},
+        Layout{"none_single_strip_chopped_by_the_library", 1200, 40, kNone, 40},
+        Layout{"none_odd_width_big_endian", 333, 70, kNone, 4, 1, true},
+        Layout{"deflate_strips_of_one_row", 257, 120, kDeflate, 1},
+        Layout{"deflate_last_strip_of_one_row", 300, 161, kDeflate, 16},
+        Layout{"deflate_single_strip", 200, 150, kDeflate, 150},
+        // The library's default, written out: one strip, whose count overflows 32 bits.
+        Layout{"deflate_rows_per_strip_2_to_the_32_minus_1", 1200, 1200, kDeflate, 0xFFFFFFFFu},
+        Layout{"lzw_rows_per_strip_2_to_the_32_minus_1", 1200, 1200, kLzw, 0xFFFFFFFFu, 2},
+        Layout{"none_rows_per_strip_2_to_the_32_minus_1", 700, 500, kNone, 0xFFFFFFFFu},
+        Layout{"deflate_old_code_predictor", 211, 90, kZip, 8, 2},
+        Layout{"lzw_predictor_many_rows", 1001, 130, kLzw, 16, 2},
+        Layout{"lzw_predictor_big_endian", 500, 77, kLzw, 3, 2, true}, Layout{"lzw_one_column", 1, 300, kLzw, 7},
+        Layout{"packbits", 250, 90, kPackBits, 5},
+        Layout{"lzw_tiles_not_dividing_the_image", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128},
+        Layout{"none_tiles_big_endian", 90, 70, kNone, std::nullopt, 1, true, 32, 96},
+        Layout{"deflate_tiles_predictor", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48},
+        Layout{"deflate_small_tiles_one_output_strip", 28, 14, kDeflate, std::nullopt, 1, false, 16, 16},
+        Layout{"lzw_tiles_strips_across_tile_rows", 2400, 100, kLzw, std::nullopt, 1, false, 256, 32},
+        Layout{"masked_none_strips_of_one_row", 301, 97, kNone, 1, 1, false, 0, 0, true},
+        Layout{"masked_none_odd_width_big_endian", 333, 70, kNone, 4, 1, true, 0, 0, true},
+        Layout{"masked_deflate_last_strip_of_one_row", 300, 161, kDeflate, 16, 1, false, 0, 0, true},
+        Layout{"masked_lzw_single_strip", 1200, 1200, kLzw, 0xFFFFFFFFu, 2, false, 0, 0, true},
+        Layout{"masked_lzw_tiles_not_dividing_the_image", 1000, 300, kLzw, std::nullopt, 1, false, 512, 128, true},
+        Layout{"masked_deflate_tiles_mapped_row", 2100, 150, kDeflate, std::nullopt, 2, false, 256, 48, true},
+        Layout{"masked_none_tiles_of_16_odd_width", 90, 70, kNone, std::nullopt, 1, true, 16, 96, true}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // With libtiff or libdeflate of another version than the one whose Deflate codec the

@@ -3,6 +3,7 @@
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
+#include "metadata/OutputMetadata.h"
 #include "pardovex/Conversion.h"
 #include "pardovex/Granule.h"
 #include "pardovex/Messages.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -379,10 +381,15 @@ TEST_P(GranulesAsGdalReadsThem, MatchGdalsReading)
     EXPECT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(same.out, "osr: same\npyproj: same\n") << same.err;
 
-    // A mosaic takes inputs of one sample type and scale only: GDAL's reading as unscaled bytes
-    // beside ours.
-    ASSERT_EQ(RunProgram({"gdal_translate", "-q", "-ot", "Byte", "-a_scale", "1", "-a_offset", "0",
-                          SubdatasetName(granule, test.grid, test.field), folder / "gdal8.tif"},
+    // A mosaic takes inputs of one sample type and scale only: GDAL's reading as bytes, given
+    // the scale and offset ours carries for its rule, beside ours.
+    const PhysicalScale physical = PhysicalScaleOf(test.rule).value_or(PhysicalScale{});
+    auto text = [](double value) {
+        char digits[32];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    ASSERT_EQ(RunProgram({"gdal_translate", "-q", "-ot", "Byte", "-a_scale", text(physical.scale), "-a_offset",
+                          text(physical.offset), SubdatasetName(granule, test.grid, test.field), folder / "gdal8.tif"},
                          folder.Path())
                   .status,
               0);
@@ -390,7 +397,9 @@ TEST_P(GranulesAsGdalReadsThem, MatchGdalsReading)
         RunProgram({"gdalbuildvrt", "-q", folder / "both.vrt", output, folder / "gdal8.tif"}, folder.Path());
     EXPECT_EQ(mosaic.status, 0) << mosaic.err;
     EXPECT_EQ(mosaic.err.find("Skipping"), std::string::npos) << mosaic.err;
-    EXPECT_EQ(Occurrences(ReadFileBytes(folder / "both.vrt"), "<SourceFilename"), 2u);
+    // Both in the image's band; an output with a fill mask gives the mosaic a mask band of its own.
+    const std::string vrt = ReadFileBytes(folder / "both.vrt");
+    EXPECT_EQ(Occurrences(vrt.substr(0, vrt.find("<MaskBand>")), "<SourceFilename"), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -83,7 +85,8 @@ TestGranule WithField(TestField field)
 
 // Attributes as a file may hold them, whatever the data set's type: each is taken only when
 // it is one value (two for a range) of the data set's type, and finite; otherwise the listing
-// says it was left out. HDF4's own calls copy as many bytes as the attribute holds.
+// says it was left out. HDF4's own calls copy as many bytes as the attribute holds. The long
+// name and the unit are texts of characters, of any reasonable length.
 struct AttributeCase {
     const char* what;
     HdfType fieldType;
@@ -91,6 +94,7 @@ struct AttributeCase {
     std::optional<double> fillValue;
     std::optional<std::pair<double, double>> validRange;
     std::vector<std::pair<std::string, AttributeFault>> ignored;
+    std::string longName = "", units = "";
 };
 
 class FieldAttributes : public testing::TestWithParam<AttributeCase> {};
@@ -112,6 +116,8 @@ TEST_P(FieldAttributes, AreTakenByTheirOwnTypeAndCount)
     const EosField& read = listed.grids[0].fields[0];
     EXPECT_EQ(read.fillValue, test.fillValue);
     EXPECT_EQ(read.validRange, test.validRange);
+    EXPECT_EQ(read.longName, test.longName);
+    EXPECT_EQ(read.units, test.units);
     std::vector<std::pair<std::string, AttributeFault>> ignored;
     for (const IgnoredAttribute& attribute : read.ignoredAttributes)
         ignored.emplace_back(attribute.name, attribute.fault);
@@ -124,6 +130,11 @@ TestAttribute Attribute(std::string name, HdfType type, std::vector<double> valu
 }
 
 const TestAttribute kRange = Attribute("valid_range", HdfType::Int16, {-2000, 10000});
+
+TestAttribute Text(std::string name, std::string_view text, HdfType type = HdfType::Char8)
+{
+    return Attribute(std::move(name), type, std::vector<double>(text.begin(), text.end()));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Granules, FieldAttributes,
@@ -188,7 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {Attribute("valid_range", HdfType::UInt16, {0, 65535})},
                       std::nullopt,
                       std::nullopt,
-                      {{"valid_range", AttributeFault::OtherType}}}),
+                      {{"valid_range", AttributeFault::OtherType}}},
+        AttributeCase{"long_name_and_units",
+                      HdfType::Int16,
+                      {Text("long_name", "250m 16 days NDVI"), Text("units", "NDVI"), kRange},
+                      std::nullopt,
+                      std::make_pair(-2000.0, 10000.0),
+                      {},
+                      "250m 16 days NDVI",
+                      "NDVI"},
+        AttributeCase{"long_name_of_numbers_and_units_of_5000_characters",
+                      HdfType::Int16,
+                      {Attribute("long_name", HdfType::Int16, {65, 66}), Text("units", std::string(5000, 'u'))},
+                      std::nullopt,
+                      std::nullopt,
+                      {{"long_name", AttributeFault::NotText}, {"units", AttributeFault::OtherCount}}}),
     [](const testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.what); });
 
 struct ReadCase {

@@ -25,6 +25,30 @@ std::vector<std::int16_t> SamplesOf(const TestImage& image)
     return samples;
 }
 
+namespace {
+
+bool SetGdalTag(TIFF* tiff, ttag_t tag, const char* text)
+{
+    static const TIFFFieldInfo kTags[] = {
+        {TIFFTAG_GDAL_METADATA, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALMetadata")},
+        {TIFFTAG_GDAL_NODATA, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+    if (!TIFFFindField(tiff, tag, TIFF_ANY) && TIFFMergeFieldInfo(tiff, kTags, 2) != 0)
+        return false;
+    return TIFFSetField(tiff, tag, text) == 1;
+}
+
+} // namespace
+
+bool SetGdalNodata(TIFF* tiff, const char* text)
+{
+    return SetGdalTag(tiff, TIFFTAG_GDAL_NODATA, text);
+}
+
+bool SetGdalMetadata(TIFF* tiff, const char* text)
+{
+    return SetGdalTag(tiff, TIFFTAG_GDAL_METADATA, text);
+}
+
 bool WriteTestTiff(const std::string& path, const TestImage& image)
 {
     TIFF* tiff = XTIFFOpen(path.c_str(), image.bigEndian ? "wb" : "wl");

@@ -48,6 +48,10 @@ struct PieceLayout {
 TestImage LaidOutImage(std::uint32_t width, std::uint32_t height, std::vector<std::int16_t> samples,
                        const PieceLayout& layout);
 
+// GDAL's nodata and metadata tags on a handle being written (from moreTags).
+bool SetGdalNodata(TIFF* tiff, const char* text);
+bool SetGdalMetadata(TIFF* tiff, const char* text);
+
 // Writes image as a (Geo)TIFF; false on any library failure.
 bool WriteTestTiff(const std::string& path, const TestImage& image);
 
