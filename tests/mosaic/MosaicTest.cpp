@@ -430,3 +430,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Asks the job to stop from the start: the pieces the workers take meanwhile are dropped.
+class StopAtOnce : public ConversionProgress {
+public:
+    bool StopRequested() override { return true; }
+};
+
+// A stop asked for ends the job with nothing written, whichever way the mosaic is read: by
+// every worker for its own rows, or in bands on the job's thread.
+TEST(MosaicStop, LeavesNothing)
+{
+    for (const Layout& layout : {Layout{"strips", BigStrips()}, Layout{"bands", Big()}}) {
+        SCOPED_TRACE(layout.name);
+        TempFolder folder;
+        const Written inputs = WriteTiles(folder, layout.tiles);
+        const std::vector<std::string> before = ListFolder(folder.Path());
+        for (Engine engine : {Engine::Pipeline, Engine::RowLoop}) {
+            StopAtOnce stop;
+            ConvertOptions options;
+            options.engine = engine;
+            options.progress = &stop;
+            EXPECT_EQ(Convert(inputs.paths, folder / "mosaic.tif", options).status, ConvertStatus::Stopped);
+            EXPECT_EQ(ListFolder(folder.Path()), before);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A damaged strip in one input ends the job with the read message and nothing written, both
+// where every worker reads its own rows (the piece is read again the plain way, which fails)
+// and where the mosaic is read in bands.
+TEST(MosaicDamage, EndsWithTheReadMessage)
+{
+    for (const Layout& layout : {Layout{"strips", BigStrips()}, Layout{"bands", Big()}}) {
+        SCOPED_TRACE(layout.name);
+        TempFolder folder;
+        const Written inputs = WriteTiles(folder, layout.tiles);
+        // The second input is Deflate: garbage halfway through its strips.
+        std::string bytes = ReadFileBytes(inputs.paths[1]);
+        for (std::size_t i = 0; i < 64; ++i)
+            bytes[bytes.size() / 2 + i] = static_cast<char>(0x5a ^ i);
+        ASSERT_TRUE(WriteFileBytes(inputs.paths[1], bytes));
+        const std::vector<std::string> before = ListFolder(folder.Path());
+        for (Engine engine : {Engine::Pipeline, Engine::RowLoop}) {
+            ConvertOptions options;
+            options.engine = engine;
+            EXPECT_EQ(Convert(inputs.paths, folder / "mosaic.tif", options).status, ConvertStatus::ReadFailed);
+            EXPECT_EQ(ListFolder(folder.Path()), before);
+        }
+    }
+}
+
+} // namespace
