@@ -12,6 +12,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace pardovex {
@@ -92,10 +93,37 @@ struct MosaicInput::Band {
     unsigned working = 0;
 };
 
+// The threads' scratch, kept from band to band.
+struct MosaicInput::ScratchPool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<StripScratch>> free;
+
+    std::unique_ptr<StripScratch> Take()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!free.empty()) {
+                std::unique_ptr<StripScratch> scratch = std::move(free.back());
+                free.pop_back();
+                return scratch;
+            }
+        }
+        return std::unique_ptr<StripScratch>(new (std::nothrow) StripScratch);
+    }
+    void Give(std::unique_ptr<StripScratch> scratch)
+    {
+        std::lock_guard lock(mutex);
+        if (RoomFor(free, free.size() + 1))
+            free.push_back(std::move(scratch));
+    }
+};
+
 OpenedInput MosaicInput::Open(const std::vector<std::filesystem::path>& paths, const ConvertOptions& options)
 {
     std::unique_ptr<MosaicInput> mosaic(new (std::nothrow) MosaicInput);
-    if (!mosaic || !RoomFor(mosaic->m_tiles, paths.size()))
+    if (mosaic)
+        mosaic->m_scratch.reset(new (std::nothrow) ScratchPool);
+    if (!mosaic || !mosaic->m_scratch || !RoomFor(mosaic->m_tiles, paths.size()))
         return Refused(ConvertStatus::OutOfMemory, paths.empty() ? std::filesystem::path() : paths.front());
     RasterPlacement first;
     MappingRule firstRule = MappingRule::Default;
@@ -266,7 +294,7 @@ bool MosaicInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
 
 bool MosaicInput::ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
-    std::unique_ptr<StripScratch> scratch = TakeScratch();
+    std::unique_ptr<StripScratch> scratch = m_scratch->Take();
     if (!scratch)
         return false;
     FillUncovered(firstRow, count, out);
@@ -281,7 +309,7 @@ bool MosaicInput::ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, st
                 read = ReadPiece(Piece{k, top, bottom - top}, out + std::size_t{top - firstRow} * m_width, *scratch,
                                  unused, false);
         }
-    GiveScratch(std::move(scratch));
+    m_scratch->Give(std::move(scratch));
     return read;
 }
 
@@ -335,7 +363,9 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
     }
 
     // Each thread takes pieces until none is left.
-    auto work = [this, out, firstRow](Band& shared) {
+    // A helper the pool starts late, or that hands its scratch back once the band is read,
+    // touches only what it holds a share of.
+    auto work = [this, out, firstRow, pool = m_scratch](Band& shared) {
         std::unique_ptr<StripScratch> scratch;
         std::vector<std::int16_t> row;
         for (;;) {
@@ -348,7 +378,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
                 ++shared.working;
             }
             if (!scratch)
-                scratch = TakeScratch();
+                scratch = pool->Take();
             // A striped input's piece not read is read again on the job's thread.
             const Piece& p = shared.pieces[piece];
             const Tile& tile = m_tiles[p.tile];
@@ -368,7 +398,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
                 shared.idle.notify_all();
         }
         if (scratch)
-            GiveScratch(std::move(scratch));
+            pool->Give(std::move(scratch));
     };
     if (m_pool && pieces > 1)
         for (unsigned h = 0; h < std::min<std::size_t>(m_helpers, pieces - 1); ++h)
@@ -429,26 +459,6 @@ bool MosaicInput::ReadPiece(const Piece& piece, std::int16_t* out, StripScratch&
         place(r, row.data());
     }
     return true;
-}
-
-std::unique_ptr<StripScratch> MosaicInput::TakeScratch()
-{
-    {
-        std::lock_guard lock(m_scratchMutex);
-        if (!m_freeScratch.empty()) {
-            std::unique_ptr<StripScratch> scratch = std::move(m_freeScratch.back());
-            m_freeScratch.pop_back();
-            return scratch;
-        }
-    }
-    return std::unique_ptr<StripScratch>(new (std::nothrow) StripScratch);
-}
-
-void MosaicInput::GiveScratch(std::unique_ptr<StripScratch> scratch)
-{
-    std::lock_guard lock(m_scratchMutex);
-    if (RoomFor(m_freeScratch, m_freeScratch.size() + 1))
-        m_freeScratch.push_back(std::move(scratch));
 }
 
 } // namespace pardovex

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace pardovex {
@@ -60,14 +59,13 @@ private:
     };
     struct Piece; // a tile's rows within a band, read by one thread
     struct Band;
+    struct ScratchPool;
 
     MosaicInput() = default;
     bool ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_t count, std::int16_t* out);
     bool ReadPiece(const Piece& piece, std::int16_t* out, StripScratch& scratch, std::vector<std::int16_t>& row,
                    bool throughReader);
     void FillUncovered(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) const;
-    std::unique_ptr<StripScratch> TakeScratch();
-    void GiveScratch(std::unique_ptr<StripScratch> scratch);
 
     std::vector<Tile> m_tiles;
     std::vector<std::size_t> m_firstLayerByColumn; // the tiles of layer 0, west to east
@@ -79,8 +77,8 @@ private:
 
     std::shared_ptr<WorkerPool> m_pool; // taken on the first band
     unsigned m_helpers = 0;             // threads of the pool a band may take, within the memory
-    std::mutex m_scratchMutex;
-    std::vector<std::unique_ptr<StripScratch>> m_freeScratch;
+    // Shared with the pool's helpers, which may hand theirs back after the band is read.
+    std::shared_ptr<ScratchPool> m_scratch;
     std::vector<std::int16_t> m_row; // the job thread's, for rows read through an input's own reader
 };
 
