@@ -190,7 +190,7 @@ ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, cons
         parallel = ConvertRowsInParallel(input, output.get(), mapping, progress);
     ConvertStatus status = parallel ? *parallel : ConvertRows(input, output.get(), mapping, progress);
     if (status == ConvertStatus::ReadFailed || status == ConvertStatus::OpenInputFailed)
-        return Failure(result, status, inputPath);
+        return Failure(result, status, input.FailedFile().empty() ? inputPath : input.FailedFile());
     if (status == ConvertStatus::WriteFailed)
         return Failure(result, status, target, WriteError(outputFile.get()));
     if (status != ConvertStatus::Ok)

@@ -171,6 +171,7 @@ OpenedInput MosaicInput::Open(const std::vector<std::filesystem::path>& paths, c
             rows.push_back(*row);
         }
         Tile tile;
+        tile.path = path;
         tile.width = raster.Width();
         tile.height = raster.Height();
         tile.strips = TiffStrips::For(raster.Tiff());
@@ -269,6 +270,7 @@ bool MosaicInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
         for (Tile& tile : m_tiles)
             if (!tile.raster->ReadRows(0, 0, nullptr)) {
                 m_failure = tile.raster->ReadFailure();
+                m_failedFile = tile.path;
                 return false;
             }
         return true;
@@ -414,6 +416,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
     for (std::size_t p = 0; p < pieces; ++p) {
         if (band->outcomes[p] == Band::Outcome::Failed) {
             m_failure = band->failures[p];
+            m_failedFile = m_tiles[band->pieces[p].tile].path;
             return false;
         }
         if (band->outcomes[p] == Band::Outcome::Retry) {
@@ -421,6 +424,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
             StripScratch unused;
             if (!ReadPiece(piece, out + std::size_t{piece.firstRow - firstRow} * m_width, unused, m_row, true)) {
                 m_failure = m_tiles[piece.tile].raster->ReadFailure();
+                m_failedFile = m_tiles[piece.tile].path;
                 return false;
             }
         }

@@ -43,6 +43,7 @@ public:
     bool WriteGeoreferencing(TIFF* output) override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_failure; }
+    std::filesystem::path FailedFile() const override { return m_failedFile; }
     // Every input a striped GeoTIFF: the pipeline's workers each read their own rows.
     bool ReadsAtOnce() const override { return m_readsAtOnce; }
     bool ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
@@ -51,6 +52,7 @@ public:
 
 private:
     struct Tile {
+        std::filesystem::path path;
         std::unique_ptr<InputRaster> raster;
         std::unique_ptr<TiffStrips> strips; // a striped GeoTIFF, read by several threads
         std::uint32_t column = 0, row = 0;  // of its upper-left pixel in the mosaic
@@ -74,6 +76,7 @@ private:
     std::uint32_t m_width = 0, m_height = 0;
     std::int16_t m_fill = 0;
     ConvertStatus m_failure = ConvertStatus::ReadFailed;
+    std::filesystem::path m_failedFile;
 
     std::shared_ptr<WorkerPool> m_pool; // taken on the first band
     unsigned m_helpers = 0;             // threads of the pool a band may take, within the memory

@@ -463,7 +463,7 @@ TEST(MosaicStop, LeavesNothing)
 
 namespace {
 
-// A damaged strip in one input ends the job with the read message and nothing written, both
+// A damaged strip in one input ends the job with the read message naming it and nothing written, both
 // where every worker reads its own rows (the piece is read again the plain way, which fails)
 // and where the mosaic is read in bands.
 TEST(MosaicDamage, EndsWithTheReadMessage)
@@ -481,7 +481,9 @@ TEST(MosaicDamage, EndsWithTheReadMessage)
         for (Engine engine : {Engine::Pipeline, Engine::RowLoop}) {
             ConvertOptions options;
             options.engine = engine;
-            EXPECT_EQ(Convert(inputs.paths, folder / "mosaic.tif", options).status, ConvertStatus::ReadFailed);
+            const ConvertResult result = Convert(inputs.paths, folder / "mosaic.tif", options);
+            EXPECT_EQ(result.status, ConvertStatus::ReadFailed);
+            EXPECT_EQ(result.file, inputs.paths[1]);
             EXPECT_EQ(ListFolder(folder.Path()), before);
         }
     }
