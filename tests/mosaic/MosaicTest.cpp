@@ -61,6 +61,7 @@ struct Tile {
     bool granule = false; // an HDF-EOS2 granule's NDVI field instead of a GeoTIFF
     double granuleFill = -3000;
     bool absent = false; // named, never written
+    bool placed = true;  // false: no tie point nor pixel size
 };
 
 std::int16_t SampleAt(const Tile& tile, std::uint32_t x, std::uint32_t y, std::int16_t fill)
@@ -98,8 +99,13 @@ bool WriteTile(const std::string& path, const Tile& tile)
         for (std::uint32_t x = 0; x < tile.width; ++x)
             samples.push_back(SampleAt(tile, x, y, kNoFill));
     TestImage image = LaidOutImage(tile.width, tile.height, samples, tile.layout);
-    image.tiepoints = {0, 0, 0, west, north, 0};
-    image.pixelScale = {tile.pixel, tile.pixel, 0};
+    if (tile.placed) {
+        image.tiepoints = {0, 0, 0, west, north, 0};
+        image.pixelScale = {tile.pixel, tile.pixel, 0};
+    } else {
+        image.tiepoints.clear();
+        image.pixelScale.clear();
+    }
     if (tile.unsignedSamples)
         image.sampleFormat = SAMPLEFORMAT_UINT;
     if (!tile.geographic) {
@@ -398,6 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
     Mosaics, Refusals,
     testing::Values(
         Refusal{"Misaligned", WithChange(2, [](Tile& t) { t.column += 0.25; }), ConvertStatus::MosaicNotAligned, 2},
+        Refusal{"NotPlaced", WithChange(1, [](Tile& t) { t.placed = false; }), ConvertStatus::MosaicNotGeoreferenced,
+                1},
         Refusal{"OtherPixelSize", WithChange(1, [](Tile& t) { t.pixel *= 1 + 1e-7; }),
                 ConvertStatus::MosaicPixelSizeDiffers, 1},
         Refusal{"OtherCrs", WithChange(2, [](Tile& t) { t.geographic = true; }), ConvertStatus::MosaicCrsDiffers, 2},
