@@ -217,7 +217,7 @@ ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, cons
     ConvertStatus status =
         parallel ? *parallel : ConvertRows(input, output.get(), mapping, progress, mask.get(), maskFill);
     if (status == ConvertStatus::ReadFailed || status == ConvertStatus::OpenInputFailed)
-        return Failure(result, status, inputPath);
+        return Failure(result, status, input.FailedFile().empty() ? inputPath : input.FailedFile());
     if (status == ConvertStatus::WriteFailed)
         return Failure(result, status, target, WriteError(outputFile.get()));
     if (status != ConvertStatus::Ok)

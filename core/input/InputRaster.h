@@ -53,8 +53,9 @@ public:
     // cannot be read. A count of 0 only sets up the reading, so that an input the reader
     // refuses fails even when it has no rows.
     virtual bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) = 0;
-    // Why the last ReadRows failed.
+    // Why the last ReadRows failed, and in which file, among several; empty: the input's.
     virtual ConvertStatus ReadFailure() const { return ConvertStatus::ReadFailed; }
+    virtual std::filesystem::path FailedFile() const { return {}; }
     // Whether ReadRowsAtOnce may be called by several threads at once, on any rows in any
     // order: an input whose pieces are all read through readers of each thread's own. A row
     // it fails on is read again through ReadRows, which says why.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace pardovex {
@@ -93,10 +94,37 @@ struct MosaicInput::Band {
     unsigned working = 0;
 };
 
+// The threads' scratch, kept from band to band.
+struct MosaicInput::ScratchPool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<StripScratch>> free;
+
+    std::unique_ptr<StripScratch> Take()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!free.empty()) {
+                std::unique_ptr<StripScratch> scratch = std::move(free.back());
+                free.pop_back();
+                return scratch;
+            }
+        }
+        return std::unique_ptr<StripScratch>(new (std::nothrow) StripScratch);
+    }
+    void Give(std::unique_ptr<StripScratch> scratch)
+    {
+        std::lock_guard lock(mutex);
+        if (RoomFor(free, free.size() + 1))
+            free.push_back(std::move(scratch));
+    }
+};
+
 OpenedInput MosaicInput::Open(const std::vector<std::filesystem::path>& paths, const ConvertOptions& options)
 {
     std::unique_ptr<MosaicInput> mosaic(new (std::nothrow) MosaicInput);
-    if (!mosaic || !RoomFor(mosaic->m_tiles, paths.size()))
+    if (mosaic)
+        mosaic->m_scratch.reset(new (std::nothrow) ScratchPool);
+    if (!mosaic || !mosaic->m_scratch || !RoomFor(mosaic->m_tiles, paths.size()))
         return Refused(ConvertStatus::OutOfMemory, paths.empty() ? std::filesystem::path() : paths.front());
     RasterPlacement first;
     MappingRule firstRule = MappingRule::Default;
@@ -146,6 +174,7 @@ OpenedInput MosaicInput::Open(const std::vector<std::filesystem::path>& paths, c
             rows.push_back(*row);
         }
         Tile tile;
+        tile.path = path;
         tile.width = raster.Width();
         tile.height = raster.Height();
         tile.strips = TiffStrips::For(raster.Tiff());
@@ -244,6 +273,7 @@ bool MosaicInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
         for (Tile& tile : m_tiles)
             if (!tile.raster->ReadRows(0, 0, nullptr)) {
                 m_failure = tile.raster->ReadFailure();
+                m_failedFile = tile.path;
                 return false;
             }
         return true;
@@ -269,7 +299,7 @@ bool MosaicInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
 
 bool MosaicInput::ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
-    std::unique_ptr<StripScratch> scratch = TakeScratch();
+    std::unique_ptr<StripScratch> scratch = m_scratch->Take();
     if (!scratch)
         return false;
     FillUncovered(firstRow, count, out);
@@ -284,7 +314,7 @@ bool MosaicInput::ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, st
                 read = ReadPiece(Piece{k, top, bottom - top}, out + std::size_t{top - firstRow} * m_width, *scratch,
                                  unused, false);
         }
-    GiveScratch(std::move(scratch));
+    m_scratch->Give(std::move(scratch));
     return read;
 }
 
@@ -338,7 +368,9 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
     }
 
     // Each thread takes pieces until none is left.
-    auto work = [this, out, firstRow](Band& shared) {
+    // A helper the pool starts late, or that hands its scratch back once the band is read,
+    // touches only what it holds a share of.
+    auto work = [this, out, firstRow, pool = m_scratch](Band& shared) {
         std::unique_ptr<StripScratch> scratch;
         std::vector<std::int16_t> row;
         for (;;) {
@@ -351,7 +383,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
                 ++shared.working;
             }
             if (!scratch)
-                scratch = TakeScratch();
+                scratch = pool->Take();
             // A striped input's piece not read is read again on the job's thread.
             const Piece& p = shared.pieces[piece];
             const Tile& tile = m_tiles[p.tile];
@@ -371,7 +403,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
                 shared.idle.notify_all();
         }
         if (scratch)
-            GiveScratch(std::move(scratch));
+            pool->Give(std::move(scratch));
     };
     if (m_pool && pieces > 1)
         for (unsigned h = 0; h < std::min<std::size_t>(m_helpers, pieces - 1); ++h)
@@ -387,6 +419,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
     for (std::size_t p = 0; p < pieces; ++p) {
         if (band->outcomes[p] == Band::Outcome::Failed) {
             m_failure = band->failures[p];
+            m_failedFile = m_tiles[band->pieces[p].tile].path;
             return false;
         }
         if (band->outcomes[p] == Band::Outcome::Retry) {
@@ -394,6 +427,7 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
             StripScratch unused;
             if (!ReadPiece(piece, out + std::size_t{piece.firstRow - firstRow} * m_width, unused, m_row, true)) {
                 m_failure = m_tiles[piece.tile].raster->ReadFailure();
+                m_failedFile = m_tiles[piece.tile].path;
                 return false;
             }
         }
@@ -432,26 +466,6 @@ bool MosaicInput::ReadPiece(const Piece& piece, std::int16_t* out, StripScratch&
         place(r, row.data());
     }
     return true;
-}
-
-std::unique_ptr<StripScratch> MosaicInput::TakeScratch()
-{
-    {
-        std::lock_guard lock(m_scratchMutex);
-        if (!m_freeScratch.empty()) {
-            std::unique_ptr<StripScratch> scratch = std::move(m_freeScratch.back());
-            m_freeScratch.pop_back();
-            return scratch;
-        }
-    }
-    return std::unique_ptr<StripScratch>(new (std::nothrow) StripScratch);
-}
-
-void MosaicInput::GiveScratch(std::unique_ptr<StripScratch> scratch)
-{
-    std::lock_guard lock(m_scratchMutex);
-    if (RoomFor(m_freeScratch, m_freeScratch.size() + 1))
-        m_freeScratch.push_back(std::move(scratch));
 }
 
 } // namespace pardovex

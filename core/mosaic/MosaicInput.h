@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace pardovex {
@@ -44,6 +43,7 @@ public:
     bool WriteGeoreferencing(TIFF* output) override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_failure; }
+    std::filesystem::path FailedFile() const override { return m_failedFile; }
     // Every input a striped GeoTIFF: the pipeline's workers each read their own rows.
     bool ReadsAtOnce() const override { return m_readsAtOnce; }
     bool ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
@@ -52,6 +52,7 @@ public:
 
 private:
     struct Tile {
+        std::filesystem::path path;
         std::unique_ptr<InputRaster> raster;
         std::unique_ptr<TiffStrips> strips; // a striped GeoTIFF, read by several threads
         std::uint32_t column = 0, row = 0;  // of its upper-left pixel in the mosaic
@@ -60,14 +61,13 @@ private:
     };
     struct Piece; // a tile's rows within a band, read by one thread
     struct Band;
+    struct ScratchPool;
 
     MosaicInput() = default;
     bool ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_t count, std::int16_t* out);
     bool ReadPiece(const Piece& piece, std::int16_t* out, StripScratch& scratch, std::vector<std::int16_t>& row,
                    bool throughReader);
     void FillUncovered(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) const;
-    std::unique_ptr<StripScratch> TakeScratch();
-    void GiveScratch(std::unique_ptr<StripScratch> scratch);
 
     std::vector<Tile> m_tiles;
     std::vector<std::size_t> m_firstLayerByColumn; // the tiles of layer 0, west to east
@@ -76,11 +76,12 @@ private:
     std::uint32_t m_width = 0, m_height = 0;
     std::int16_t m_fill = 0;
     ConvertStatus m_failure = ConvertStatus::ReadFailed;
+    std::filesystem::path m_failedFile;
 
     std::shared_ptr<WorkerPool> m_pool; // taken on the first band
     unsigned m_helpers = 0;             // threads of the pool a band may take, within the memory
-    std::mutex m_scratchMutex;
-    std::vector<std::unique_ptr<StripScratch>> m_freeScratch;
+    // Shared with the pool's helpers, which may hand theirs back after the band is read.
+    std::shared_ptr<ScratchPool> m_scratch;
     std::vector<std::int16_t> m_row; // the job thread's, for rows read through an input's own reader
 };
 

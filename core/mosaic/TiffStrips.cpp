@@ -62,22 +62,35 @@ std::unique_ptr<TiffStrips> TiffStrips::For(TIFF* tiff)
 std::size_t TiffStrips::ScratchBytes() const
 {
     const std::size_t strip = std::size_t{m_coding.rowsPerStrip} * m_coding.width * 2;
-    return m_direct ? strip : 3 * strip + kPipelineMemory.deflateDecoder;
+    return m_direct ? std::max(strip, kPipelineMemory.readChunk) : 3 * strip + kPipelineMemory.deflateDecoder;
 }
 
-bool TiffStrips::ReadStrip(std::uint32_t strip, std::uint32_t fromRow, std::uint32_t rows, StripScratch& scratch,
-                           const std::int16_t*& samples) const
+bool TiffStrips::ReadStrip(std::uint32_t fromRow, std::uint32_t endRow, StripScratch& scratch,
+                           const std::int16_t*& samples, std::uint32_t& rows) const
 {
     const std::uint64_t rowBytes = std::uint64_t{m_coding.width} * 2;
+    const std::uint32_t strip = fromRow / m_coding.rowsPerStrip;
     const std::uint32_t stripTop = strip * m_coding.rowsPerStrip;
     const std::uint32_t stripRows = std::min(m_coding.rowsPerStrip, m_height - stripTop);
-    const std::uint64_t size = TIFFGetStrileByteCount(m_tiff, strip);
+    rows = std::min(stripTop + stripRows, endRow) - fromRow;
     if (m_direct) {
         // Only the rows asked for; a short strip is one the plain reader then fails on.
-        if (size < stripRows * rowBytes)
-            return false;
         const std::uint64_t offset = TIFFGetStrileOffset(m_tiff, strip) + (fromRow - stripTop) * rowBytes;
-        if (!m_file.Read(offset, rows * rowBytes, scratch.raw))
+        if (TIFFGetStrileByteCount(m_tiff, strip) < stripRows * rowBytes)
+            return false;
+        // Whole strips that follow in the file are read with it, up to the pipeline's read chunk.
+        std::uint64_t size = rows * rowBytes;
+        for (std::uint32_t next = strip + 1; fromRow + rows < endRow; ++next) {
+            const std::uint32_t nextRows = std::min(m_coding.rowsPerStrip, m_height - next * m_coding.rowsPerStrip);
+            const std::uint32_t more = std::min(nextRows, endRow - (fromRow + rows));
+            if (TIFFGetStrileOffset(m_tiff, next) != offset + size ||
+                TIFFGetStrileByteCount(m_tiff, next) < nextRows * rowBytes ||
+                size + more * rowBytes > kPipelineMemory.readChunk)
+                break;
+            size += more * rowBytes;
+            rows += more;
+        }
+        if (!m_file.Read(offset, size, scratch.raw))
             return false;
         // The buffer is aligned for samples, wherever the rows start in the file.
         samples = reinterpret_cast<const std::int16_t*>(scratch.raw.data());

@@ -44,8 +44,10 @@ public:
 
 private:
     explicit TiffStrips(TIFF* tiff) : m_tiff(tiff) {}
-    bool ReadStrip(std::uint32_t strip, std::uint32_t fromRow, std::uint32_t rows, StripScratch& scratch,
-                   const std::int16_t*& samples) const;
+    // Rows from fromRow on, before endRow, as samples: a strip's (rows: how many of them), or
+    // for uncompressed strips that follow each other in the file, several strips' read at once.
+    bool ReadStrip(std::uint32_t fromRow, std::uint32_t endRow, StripScratch& scratch, const std::int16_t*& samples,
+                   std::uint32_t& rows) const;
 
     TIFF* m_tiff;
     InputFile m_file;
@@ -57,13 +59,10 @@ private:
 template <typename RowSink>
 bool TiffStrips::ReadRows(std::uint32_t firstRow, std::uint32_t count, StripScratch& scratch, RowSink&& row) const
 {
-    const std::uint32_t perStrip = m_coding.rowsPerStrip;
     for (std::uint32_t at = firstRow; at < firstRow + count;) {
-        const std::uint32_t strip = at / perStrip;
-        const std::uint32_t stripEnd = std::min(m_height, (strip + 1) * perStrip);
-        const std::uint32_t rows = std::min(stripEnd, firstRow + count) - at;
         const std::int16_t* samples = nullptr;
-        if (!ReadStrip(strip, at, rows, scratch, samples))
+        std::uint32_t rows = 0;
+        if (!ReadStrip(at, firstRow + count, scratch, samples, rows))
             return false;
         for (std::uint32_t r = 0; r < rows; ++r)
             row(at + r, samples + std::size_t{r} * m_coding.width);

@@ -25,6 +25,7 @@ public:
     bool WriteGeoreferencing(TIFF* output) override { return m_values->WriteGeoreferencing(output); }
     bool UnsignedSamples() const override { return m_values->UnsignedSamples(); }
     std::optional<std::int16_t> FillSample() const override { return m_fill; }
+    SampleDescription Describe() const override { return m_values->Describe(); }
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_failure; }
 

@@ -27,6 +27,7 @@ public:
     }
     bool UnsignedSamples() const override { return m_below->UnsignedSamples(); }
     std::optional<std::int16_t> FillSample() const override { return m_below->FillSample(); }
+    SampleDescription Describe() const override { return m_below->Describe(); }
 
 private:
     std::unique_ptr<InputRaster> m_below;

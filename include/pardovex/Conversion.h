@@ -30,8 +30,16 @@ struct ConvertResult {
 ConvertResult Convert(const std::filesystem::path& input, const std::filesystem::path& output,
                       const ConvertOptions& options = {});
 
-// The same job over several inputs of one lattice, merged into one output (a mosaic); one
-// input is the job above.
+// The same job over several inputs of one lattice, merged into one output (a mosaic) that
+// covers the union of their extents, georeferenced as the first input moved to the union's
+// upper-left corner; one input is the job above. The inputs (GeoTIFFs, or options.field of
+// several granules) must share the first one's CRS (its GeoKeys, citations aside), pixel size
+// (to 1e-9 relative), lattice (origins on it to 1e-4 pixel), mapping rule, kind of samples and
+// fill sample, and a file named as a MODIS tile (hXXvYY) must overlap that cell of the
+// sinusoidal grid; otherwise nothing is written and ConvertResult::file names the first input
+// that differs. Pixels no input covers take the inputs' fill sample, or, when they name none,
+// -32768 (signed samples) or 65535 (unsigned ones). Where inputs overlap, a later input shows
+// only where the earlier ones hold the fill sample.
 ConvertResult Convert(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output,
                       const ConvertOptions& options = {});
 

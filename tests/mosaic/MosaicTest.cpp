@@ -61,6 +61,7 @@ struct Tile {
     bool granule = false; // an HDF-EOS2 granule's NDVI field instead of a GeoTIFF
     double granuleFill = -3000;
     bool absent = false; // named, never written
+    bool placed = true;  // false: no tie point nor pixel size
 };
 
 std::int16_t SampleAt(const Tile& tile, std::uint32_t x, std::uint32_t y, std::int16_t fill)
@@ -98,8 +99,13 @@ bool WriteTile(const std::string& path, const Tile& tile)
         for (std::uint32_t x = 0; x < tile.width; ++x)
             samples.push_back(SampleAt(tile, x, y, kNoFill));
     TestImage image = LaidOutImage(tile.width, tile.height, samples, tile.layout);
-    image.tiepoints = {0, 0, 0, west, north, 0};
-    image.pixelScale = {tile.pixel, tile.pixel, 0};
+    if (tile.placed) {
+        image.tiepoints = {0, 0, 0, west, north, 0};
+        image.pixelScale = {tile.pixel, tile.pixel, 0};
+    } else {
+        image.tiepoints.clear();
+        image.pixelScale.clear();
+    }
     if (tile.unsignedSamples)
         image.sampleFormat = SAMPLEFORMAT_UINT;
     if (!tile.geographic) {
@@ -398,6 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
     Mosaics, Refusals,
     testing::Values(
         Refusal{"Misaligned", WithChange(2, [](Tile& t) { t.column += 0.25; }), ConvertStatus::MosaicNotAligned, 2},
+        Refusal{"NotPlaced", WithChange(1, [](Tile& t) { t.placed = false; }), ConvertStatus::MosaicNotGeoreferenced,
+                1},
         Refusal{"OtherPixelSize", WithChange(1, [](Tile& t) { t.pixel *= 1 + 1e-7; }),
                 ConvertStatus::MosaicPixelSizeDiffers, 1},
         Refusal{"OtherCrs", WithChange(2, [](Tile& t) { t.geographic = true; }), ConvertStatus::MosaicCrsDiffers, 2},
@@ -428,5 +436,65 @@ INSTANTIATE_TEST_SUITE_P(
                 }(),
                 ConvertStatus::OpenInputFailed, 1}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Asks the job to stop from the start: the pieces the workers take meanwhile are dropped.
+class StopAtOnce : public ConversionProgress {
+public:
+    bool StopRequested() override { return true; }
+};
+
+// A stop asked for ends the job with nothing written, whichever way the mosaic is read: by
+// every worker for its own rows, or in bands on the job's thread.
+TEST(MosaicStop, LeavesNothing)
+{
+    for (const Layout& layout : {Layout{"strips", BigStrips()}, Layout{"bands", Big()}}) {
+        SCOPED_TRACE(layout.name);
+        TempFolder folder;
+        const Written inputs = WriteTiles(folder, layout.tiles);
+        const std::vector<std::string> before = ListFolder(folder.Path());
+        for (Engine engine : {Engine::Pipeline, Engine::RowLoop}) {
+            StopAtOnce stop;
+            ConvertOptions options;
+            options.engine = engine;
+            options.progress = &stop;
+            EXPECT_EQ(Convert(inputs.paths, folder / "mosaic.tif", options).status, ConvertStatus::Stopped);
+            EXPECT_EQ(ListFolder(folder.Path()), before);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A damaged strip in one input ends the job with the read message naming it and nothing written, both
+// where every worker reads its own rows (the piece is read again the plain way, which fails)
+// and where the mosaic is read in bands.
+TEST(MosaicDamage, EndsWithTheReadMessage)
+{
+    for (const Layout& layout : {Layout{"strips", BigStrips()}, Layout{"bands", Big()}}) {
+        SCOPED_TRACE(layout.name);
+        TempFolder folder;
+        const Written inputs = WriteTiles(folder, layout.tiles);
+        // The second input is Deflate: garbage halfway through its strips.
+        std::string bytes = ReadFileBytes(inputs.paths[1]);
+        for (std::size_t i = 0; i < 64; ++i)
+            bytes[bytes.size() / 2 + i] = static_cast<char>(0x5a ^ i);
+        ASSERT_TRUE(WriteFileBytes(inputs.paths[1], bytes));
+        const std::vector<std::string> before = ListFolder(folder.Path());
+        for (Engine engine : {Engine::Pipeline, Engine::RowLoop}) {
+            ConvertOptions options;
+            options.engine = engine;
+            const ConvertResult result = Convert(inputs.paths, folder / "mosaic.tif", options);
+            EXPECT_EQ(result.status, ConvertStatus::ReadFailed);
+            EXPECT_EQ(result.file, inputs.paths[1]);
+            EXPECT_EQ(ListFolder(folder.Path()), before);
+        }
+    }
+}
 
 } // namespace
