@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace pardovex {
@@ -22,8 +23,10 @@ struct SampleDescription {
     // The samples that are data, as the input states them; empty: every sample but the fill.
     std::optional<std::pair<double, double>> validRange;
     std::string longName, units; // "" where the input names none
-    // The file the samples come from, whose name may give the product, tile and date.
+    // The file the samples come from, whose name may give the product, tile and date, and
+    // for a mosaic the other inputs' files, whose names give the other tiles.
     std::filesystem::path source;
+    std::vector<std::filesystem::path> otherSources;
 };
 
 // The 8-bit output's layout, as the input asks for it.

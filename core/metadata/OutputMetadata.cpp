@@ -71,7 +71,14 @@ std::vector<GdalItem> OutputItems(const SampleDescription& description, MappingR
     };
     const ModisName name = ParseModisName(Utf8Path(description.source.filename()));
     dataset("PRODUCT", name.product);
-    dataset("TILE", name.tile);
+    // A mosaic's tiles, in the order of its inputs, each once.
+    std::string tiles = name.tile;
+    for (const std::filesystem::path& other : description.otherSources) {
+        const std::string tile = ParseModisName(Utf8Path(other.filename())).tile;
+        if (!tile.empty() && ("," + tiles + ",").find("," + tile + ",") == std::string::npos)
+            tiles += (tiles.empty() ? "" : ",") + tile;
+    }
+    dataset("TILE", tiles);
     dataset("DATE", name.date);
     dataset("COLLECTION", name.collection);
     const std::optional<BitRange>& bits = quality.bits;

@@ -244,6 +244,14 @@ bool MosaicInput::UnsignedSamples() const
     return m_tiles.front().raster->UnsignedSamples();
 }
 
+SampleDescription MosaicInput::Describe() const
+{
+    SampleDescription description = m_tiles.front().raster->Describe();
+    for (std::size_t i = 1; i < m_tiles.size(); ++i)
+        description.otherSources.push_back(m_tiles[i].raster->Describe().source);
+    return description;
+}
+
 bool MosaicInput::WriteGeoreferencing(TIFF* output)
 {
     const Tile& first = m_tiles.front();

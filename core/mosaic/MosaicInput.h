@@ -49,6 +49,8 @@ public:
     bool ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     bool UnsignedSamples() const override;
     std::optional<std::int16_t> FillSample() const override { return m_fill; }
+    // The first input's, with the others' files beside it.
+    SampleDescription Describe() const override;
 
 private:
     struct Tile {
