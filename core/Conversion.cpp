@@ -192,8 +192,8 @@ ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, cons
     if (!input.WriteGeoreferencing(output.get()))
         return Failure(result, ConvertStatus::GeoKeysFailed, inputPath);
     const MappingRule rule = options.chooseRule ? options.chooseRule(input.RuleText()) : options.rule;
-    const RowMapper mapping = options.quality.bits ? RowMapper(*options.quality.bits, input.FillSample())
-                                                   : RowMapper(rule, !rowLoop);
+    const RowMapper mapping =
+        options.quality.bits ? RowMapper(*options.quality.bits, input.FillSample()) : RowMapper(rule, !rowLoop);
     const FillMarking marking = ChooseFillMarking(input, mapping, options.fillMask);
     if (!WriteOutputMetadata(output.get(), OutputItems(input.Describe(), rule, options.quality), marking))
         return Failure(result, ConvertStatus::WriteFailed, target);

@@ -8,13 +8,13 @@ ConcurrentRowSource::TaskState ConcurrentRowSource::ReadPiece(Task& task, Scratc
 {
     const std::size_t width = m_job.In().width;
     const std::size_t samples = std::size_t{task.rows} * width;
-    if (!Reserve(scratch.decoded, samples) || !Reserve(task.mapped, samples))
+    if (!Reserve(scratch.decoded, samples) || !m_job.ReserveRows(task))
         return TaskState::NoMemory;
     if (!m_job.Raster().ReadRowsAtOnce(task.firstRow, task.rows, scratch.decoded.data()))
         return TaskState::DecodeFailed;
+    // Mapped with the fill mask's bits, as every source maps its rows.
     for (std::uint32_t r = 0; r < task.rows; ++r)
-        m_job.Mapper().MapRow(scratch.decoded.data() + std::size_t{r} * width,
-                              task.mapped.data() + std::size_t{r} * width, width);
+        m_job.MapTaskRow(task, r, scratch.decoded.data() + std::size_t{r} * width, 0, width);
     return m_job.Encode(task, scratch);
 }
 

@@ -322,6 +322,7 @@ TEST_P(Layouts, MatchGdalbuildvrt)
     ASSERT_TRUE(reference);
     const TiffContents gdal = ReadTiff(folder / "gdal.tif");
 
+    std::string pipelineBytes;
     for (Engine engine : {Engine::Pipeline, Engine::RowLoop}) {
         SCOPED_TRACE(engine == Engine::Pipeline ? "pipeline" : "row loop");
         ConvertOptions options;
@@ -344,12 +345,24 @@ TEST_P(Layouts, MatchGdalbuildvrt)
         EXPECT_NEAR(out.tiepoints[3], gdal.tiepoints[3], 1e-3);
         EXPECT_NEAR(out.tiepoints[4], gdal.tiepoints[4], 1e-3);
         EXPECT_NEAR(out.pixelScale[0], gdal.pixelScale[0], 1e-9 * gdal.pixelScale[0]);
-        // The granules' fill is marked as for one granule; GeoTIFFs naming none get no mark.
+        // The granules' fill is marked as for one granule. Where GeoTIFFs name none, the areas
+        // no input covers are marked in the fill mask, exactly those pixels.
         if (granules) {
             EXPECT_EQ(out.gdalNodata, std::to_string(MapSample(MappingRule::Index, fill)));
         } else {
             EXPECT_FALSE(out.gdalNodata);
+            const std::vector<std::uint8_t> mask = MaskOf(output);
+            ASSERT_EQ(mask.size(), reference->samples.size());
+            std::size_t misplaced = 0;
+            for (std::size_t i = 0; i < mask.size(); ++i)
+                misplaced += mask[i] != (reference->samples[i] != fill ? 1 : 0);
+            EXPECT_EQ(misplaced, 0u);
         }
+        // Every engine writes the same bytes.
+        if (engine == Engine::Pipeline)
+            pipelineBytes = ReadFileBytes(output);
+        else
+            EXPECT_TRUE(ReadFileBytes(output) == pipelineBytes);
         std::filesystem::remove(output);
     }
 }

@@ -431,3 +431,25 @@ bool SetTagCountToZero(const std::string& path, std::uint16_t tag)
     }
     return false;
 }
+
+std::vector<std::uint8_t> MaskOf(const std::string& path)
+{
+    std::vector<std::uint8_t> mask;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return mask;
+    std::uint32_t width = 0, height = 0, subfileType = 0;
+    if (TIFFSetDirectory(tiff, 1) && TIFFGetField(tiff, TIFFTAG_SUBFILETYPE, &subfileType) &&
+        subfileType == FILETYPE_MASK && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+        for (std::uint32_t y = 0; y < height; ++y) {
+            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0)
+                break;
+            for (std::uint32_t x = 0; x < width; ++x)
+                mask.push_back((row[x / 8] >> (7 - x % 8)) & 1);
+        }
+    }
+    TIFFClose(tiff);
+    return mask;
+}

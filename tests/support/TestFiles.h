@@ -89,6 +89,9 @@ struct TiffContents {
 };
 
 TiffContents ReadTiff(const std::string& path);
+// The fill mask's bits (the second directory, of NewSubfileType mask), one byte a pixel, as
+// libtiff decodes them; empty without one.
+std::vector<std::uint8_t> MaskOf(const std::string& path);
 
 // Renames every directory entry with tag number from into to, in a little-endian classic
 // TIFF, so that the library no longer sees the tag (tests of absent tags).
