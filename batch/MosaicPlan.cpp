@@ -1,0 +1,156 @@
+#include "MosaicPlan.h"
+
+#include "MosaicGroups.h"
+#include "pardovex/FileKey.h"
+#include "pardovex/Granule.h"
+#include "pardovex/OutputName.h"
+#include "pardovex/Utf8Paths.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+using pardovex::CompleteOutputPath;
+using pardovex::FieldOutputName;
+using pardovex::FileKey;
+using pardovex::GranuleField;
+using pardovex::GranuleGrid;
+using pardovex::IsGranule;
+using pardovex::KeyOf;
+using pardovex::PathFromUtf8;
+using pardovex::ReadGranuleContents;
+using pardovex::Utf8Path;
+
+namespace {
+
+std::string Shown(const MosaicMember& member)
+{
+    return member.field.empty() ? member.input : member.input + ":" + member.field;
+}
+
+std::unique_ptr<BatchItem> Refused(std::string display, std::string refusal)
+{
+    auto item = std::make_unique<BatchItem>();
+    item->display = std::move(display);
+    item->refusal = std::move(refusal);
+    return item;
+}
+
+// A GeoTIFF is a member as it stands; a granule is one for each field asked for (--field), or
+// for each of its convertible fields, named as that field would be converted by itself.
+std::vector<MosaicMember> MembersOf(const BatchOptions& options, std::vector<std::unique_ptr<BatchItem>>& refused)
+{
+    std::vector<MosaicMember> members;
+    for (const std::string& input : options.inputs) {
+        const std::filesystem::path path = PathFromUtf8(input);
+        if (!IsGranule(path)) {
+            members.push_back({input, "", Utf8Path(path.filename())});
+            continue;
+        }
+        std::vector<std::string> selectors = options.fields;
+        if (selectors.empty()) {
+            std::vector<GranuleGrid> grids;
+            // A granule that cannot be listed is left to the job, which says why.
+            if (!ReadGranuleContents(path, grids)) {
+                members.push_back({input, "", FieldOutputName(path, "campo")});
+                continue;
+            }
+            for (const GranuleGrid& grid : grids)
+                for (const GranuleField& field : grid.fields)
+                    if (field.convertible)
+                        selectors.push_back(field.selector);
+            if (selectors.empty())
+                refused.push_back(Refused(input, "nenhum campo int16 ou uint16 no granulo"));
+        }
+        for (const std::string& selector : selectors)
+            members.push_back({input, selector, FieldOutputName(path, selector)});
+    }
+    return members;
+}
+
+// The one mosaic of every input, into the output given.
+MosaicGroup Everything(const BatchOptions& options)
+{
+    MosaicGroup all;
+    all.output = options.output;
+    for (const std::string& input : options.inputs)
+        all.members.push_back(
+            {input, IsGranule(PathFromUtf8(input)) && !options.fields.empty() ? options.fields.front() : "", ""});
+    std::error_code error;
+    if (std::filesystem::is_directory(PathFromUtf8(options.output), error))
+        all.refusal = "a saída " + options.output + " é uma pasta: um mosaico vai para um arquivo (para um mosaico " +
+                      "por grupo de entradas, use -o PASTA)";
+    return all;
+}
+
+std::unique_ptr<BatchItem> ItemOf(const MosaicGroup& group, const std::filesystem::path& folder)
+{
+    auto item = std::make_unique<BatchItem>();
+    for (const MosaicMember& member : group.members) {
+        if (!item->display.empty())
+            item->display += " + ";
+        item->display += Shown(member);
+        if (item->field.empty())
+            item->field = member.field;
+    }
+    if (group.members.size() == 1) {
+        item->input = group.members.front().input;
+    } else {
+        for (const MosaicMember& member : group.members) {
+            item->mosaic.push_back(member.input);
+            item->mosaicShown.push_back(Shown(member));
+        }
+    }
+    // Completed here, once: the job takes the name as it stands.
+    item->output = Utf8Path(CompleteOutputPath(folder / PathFromUtf8(group.output)));
+    if (group.members.size() > 1)
+        item->shortName = Utf8Path(PathFromUtf8(item->output).filename());
+    if (!group.refusal.empty()) {
+        item->refusal = group.refusal;
+        item->concerns = item->output;
+    }
+    return item;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<BatchItem>> PlanMosaics(const BatchOptions& options)
+{
+    std::vector<std::unique_ptr<BatchItem>> items, refused;
+    const bool grouped = !options.outputFolder.empty();
+    const std::vector<MosaicGroup> groups =
+        grouped ? GroupForMosaic(MembersOf(options, refused)) : std::vector<MosaicGroup>{Everything(options)};
+    const std::filesystem::path folder = PathFromUtf8(options.outputFolder);
+
+    std::map<FileKey, std::string> inputs;
+    for (const std::string& input : options.inputs)
+        inputs.emplace(KeyOf(PathFromUtf8(input)), input);
+    std::map<FileKey, std::size_t> outputs;
+    for (const MosaicGroup& group : groups) {
+        // items and groups go one for one until the refused granules are added.
+        std::unique_ptr<BatchItem> item = ItemOf(group, folder);
+        if (!item->refusal.empty()) {
+            items.push_back(std::move(item));
+            continue;
+        }
+        const FileKey output = KeyOf(PathFromUtf8(item->output));
+        auto sameAsInput = inputs.find(output);
+        // A file written over itself is the job's own refusal.
+        const bool ownInput = group.members.size() == 1 && sameAsInput != inputs.end() &&
+                              KeyOf(PathFromUtf8(group.members.front().input)) == output;
+        if (sameAsInput != inputs.end() && !ownInput) {
+            item->refusal = "a saída " + item->output + " é o arquivo de entrada " + sameAsInput->second;
+        } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
+            item->concerns = item->output;
+            item->refusal = "dois grupos gravariam esta saída: o de " + groups[earlier->second].members.front().input +
+                            " e o de " + group.members.front().input;
+        } else if (options.noClobber && !ownInput) {
+            std::error_code error;
+            item->skipped = std::filesystem::is_regular_file(PathFromUtf8(item->output), error);
+        }
+        items.push_back(std::move(item));
+    }
+    for (std::unique_ptr<BatchItem>& item : refused)
+        items.push_back(std::move(item));
+    return items;
+}
