@@ -117,7 +117,7 @@ std::vector<MosaicGroup> GroupForMosaic(const std::vector<MosaicMember>& members
         auto [earlier, first] = tilesOf[found->second].emplace(name->tile, member.input);
         if (!first && group.refusal.empty())
             group.refusal =
-                "o tile " + name->tile + " vem de dois arquivos do grupo: " + earlier->second + " e " + member.input;
+                "o tile " + name->tile + " vem de dois arquivos do grupo, " + earlier->second + " e " + member.input;
     }
     return groups;
 }

@@ -76,10 +76,6 @@ MosaicGroup Everything(const BatchOptions& options)
     for (const std::string& input : options.inputs)
         all.members.push_back(
             {input, IsGranule(PathFromUtf8(input)) && !options.fields.empty() ? options.fields.front() : "", ""});
-    std::error_code error;
-    if (std::filesystem::is_directory(PathFromUtf8(options.output), error))
-        all.refusal = "a saída " + options.output + " é uma pasta: um mosaico vai para um arquivo (para um mosaico " +
-                      "por grupo de entradas, use -o PASTA)";
     return all;
 }
 
@@ -129,6 +125,12 @@ std::vector<std::unique_ptr<BatchItem>> PlanMosaics(const BatchOptions& options)
     for (const MosaicGroup& group : groups) {
         // items and groups go one for one until the refused granules are added.
         std::unique_ptr<BatchItem> item = ItemOf(group, folder);
+        std::error_code error;
+        if (!grouped && std::filesystem::is_directory(PathFromUtf8(options.output), error)) {
+            item->concerns = options.output;
+            item->refusal = "é uma pasta, e um mosaico vai para um arquivo (para um mosaico por grupo de entradas, use "
+                            "-o PASTA)";
+        }
         if (!item->refusal.empty()) {
             items.push_back(std::move(item));
             continue;
@@ -142,7 +144,7 @@ std::vector<std::unique_ptr<BatchItem>> PlanMosaics(const BatchOptions& options)
             item->refusal = "a saída " + item->output + " é o arquivo de entrada " + sameAsInput->second;
         } else if (auto [earlier, added] = outputs.emplace(output, items.size()); !added) {
             item->concerns = item->output;
-            item->refusal = "dois grupos gravariam esta saída: o de " + groups[earlier->second].members.front().input +
+            item->refusal = "dois grupos gravariam esta saída, o de " + groups[earlier->second].members.front().input +
                             " e o de " + group.members.front().input;
         } else if (options.noClobber && !ownInput) {
             std::error_code error;

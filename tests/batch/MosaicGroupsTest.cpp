@@ -162,7 +162,7 @@ TEST(MosaicGroups, OneTileTwiceRefusesItsGroup)
         GeoTiff("b/banda.tif"),
     });
     ASSERT_EQ(groups.size(), 4u);
-    EXPECT_EQ(groups[0].refusal, "o tile h13v10 vem de dois arquivos do grupo: "
+    EXPECT_EQ(groups[0].refusal, "o tile h13v10 vem de dois arquivos do grupo, "
                                  "a/MOD13Q1.A2024001.h13v10.061.2024017103402.NDVI.tif e "
                                  "b/MOD13Q1.A2024001.h13v10.061.2024999000000.NDVI.tif");
     EXPECT_EQ(groups[1].refusal, "");
