@@ -11,9 +11,9 @@ struct BatchItem {
     std::string input;
     std::vector<std::string> mosaic;      // the inputs of a mosaic, in order; empty for one input
     std::vector<std::string> mosaicShown; // how a failure line names each of them
-    std::string field;               // of a granule: the selector ConvertOptions::field takes
-    std::string display;             // how the lines name the item: the input, GRANULE:FIELD, or A + B...
-    std::string shortName;           // how the progress line names it; empty: display's file name
+    std::string field;                    // of a granule: the selector ConvertOptions::field takes
+    std::string display;                  // how the lines name the item: the input, GRANULE:FIELD, or A + B...
+    std::string shortName;                // how the progress line names it; empty: display's file name
     std::string output;
     std::string refusal;  // set when the item is refused before converting
     std::string concerns; // the file a refusal names; empty: display

@@ -10,8 +10,7 @@ namespace {
 
 bool AllDigits(std::string_view text, std::size_t count)
 {
-    return text.size() == count &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int Number(std::string_view digits)
@@ -71,8 +70,7 @@ std::vector<std::string> DotParts(const std::string& text)
 std::optional<ModisName> ReadModisName(const std::string& fileName)
 {
     const std::vector<std::string> parts = DotParts(WithoutImageExtension(fileName));
-    if (parts.size() < 4 || !IsProduct(parts[0]) || !IsDate(parts[1]) || !IsTile(parts[2]) ||
-        !AllDigits(parts[3], 3))
+    if (parts.size() < 4 || !IsProduct(parts[0]) || !IsDate(parts[1]) || !IsTile(parts[2]) || !AllDigits(parts[3], 3))
         return std::nullopt;
     ModisName name{parts[0], parts[1], parts[2], parts[3], "", ""};
     std::size_t next = 4;

@@ -126,15 +126,14 @@ TEST(BatchMosaic, AFolderOfTwoDatesMakesOneMosaicADate)
     EXPECT_EQ(first.samples8, SideBySide(dates.tiles[0].second, dates.tiles[1].second));
     ASSERT_EQ(first.tiepoints.size(), 6u);
     EXPECT_DOUBLE_EQ(first.tiepoints[3], kGridWest + 12 * kTileSize);
-    EXPECT_EQ(ReadTiff(dates.out + "/" + kSecond).samples8,
-              SideBySide(dates.tiles[2].second, dates.tiles[3].second));
+    EXPECT_EQ(ReadTiff(dates.out + "/" + kSecond).samples8, SideBySide(dates.tiles[2].second, dates.tiles[3].second));
 
     // The same bytes as the one mosaic of each group's inputs, and from a NUL-separated list
     // on two jobs at once.
     const std::string reference = dates.folder / "um.tif";
     for (auto [west, east, output] : {std::tuple{0, 1, kFirst}, std::tuple{3, 2, kSecond}}) {
-        ProgramRun one = RunBatch(dates.folder, {"--mosaic", "-q", dates.tiles[west].first, dates.tiles[east].first,
-                                                 reference});
+        ProgramRun one =
+            RunBatch(dates.folder, {"--mosaic", "-q", dates.tiles[west].first, dates.tiles[east].first, reference});
         ASSERT_EQ(one.status, 0) << one.err;
         EXPECT_EQ(ReadFileBytes(reference), ReadFileBytes(dates.out + "/" + output)) << output;
     }
@@ -192,16 +191,22 @@ TEST(BatchMosaic, AMissingOrDamagedInputEndsItsGroupOnly)
     ASSERT_TRUE(WriteFileBytes(damaged, "não é TIFF"));
     ASSERT_TRUE(WriteTestTiff(dates.data + "/" + NdviName("A2024033", "h13v10"), Tile(13, 10, 7)));
     ASSERT_TRUE(WriteTestTiff(dates.data + "/" + NdviName("A2024049", "h12v10"), Tile(12, 10, 8)));
-    std::vector<std::string> args = {"--mosaic", "-q", "-j1", "-o", dates.out, damaged,
+    std::vector<std::string> args = {"--mosaic",
+                                     "-q",
+                                     "-j1",
+                                     "-o",
+                                     dates.out,
+                                     damaged,
                                      dates.data + "/" + NdviName("A2024033", "h13v10"),
-                                     dates.data + "/" + NdviName("A2024049", "h12v10"), missing};
+                                     dates.data + "/" + NdviName("A2024049", "h12v10"),
+                                     missing};
     for (const auto& [path, image] : dates.tiles)
         args.push_back(path);
     ProgramRun run = RunBatch(dates.folder, args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(BatchErrors(run.err), (std::vector<std::pair<std::string, std::string>>{
-                                        {damaged, "Erro no arquivo"}, {missing, "Erro no arquivo"}}))
+    EXPECT_EQ(BatchErrors(run.err), (std::vector<std::pair<std::string, std::string>>{{damaged, "Erro no arquivo"},
+                                                                                      {missing, "Erro no arquivo"}}))
         << run.err;
     EXPECT_EQ(ListFolder(dates.out), (std::vector<std::string>{kFirst, kSecond}));
 }
@@ -280,8 +285,8 @@ TEST(BatchMosaic, OutputsTwoGroupsWouldShareAreRefused)
         std::vector<std::pair<std::string, std::string>> errors;
         for (auto [file, message] : c.errors) {
             for (std::string* text : {&file, &message})
-                for (auto [from, to] : {std::pair{std::string("OUT"), folder / "out"},
-                                        std::pair{std::string("IN"), folder / "in"}})
+                for (auto [from, to] :
+                     {std::pair{std::string("OUT"), folder / "out"}, std::pair{std::string("IN"), folder / "in"}})
                     for (std::string::size_type at = 0; (at = text->find(from + "/", at)) != std::string::npos;
                          at += to.size())
                         text->replace(at, from.size(), to);
@@ -322,10 +327,11 @@ TEST(BatchMosaic, OptionErrorsExitWithTwoAndSayWhy)
     ASSERT_TRUE(WriteTestTiff(folder / "a.tif", Tile(12, 10, 1)));
     ProgramRun intoFolder = RunBatch(folder, {"--mosaic", folder / "a.tif", folder.Path()});
     EXPECT_EQ(intoFolder.status, 1);
-    EXPECT_EQ(BatchErrors(intoFolder.err),
-              (std::vector<std::pair<std::string, std::string>>{
-                  {folder.Path(), "é uma pasta, e um mosaico vai para um arquivo (para um mosaico por grupo de entradas, "
-                                  "use -o PASTA)"}}));
+    EXPECT_EQ(
+        BatchErrors(intoFolder.err),
+        (std::vector<std::pair<std::string, std::string>>{
+            {folder.Path(), "é uma pasta, e um mosaico vai para um arquivo (para um mosaico por grupo de entradas, "
+                            "use -o PASTA)"}}));
     ProgramRun unreadable = RunBatch(folder, {"--mosaic", "--files-from", folder / "nada.txt", folder / "m.tif"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.err.rfind("pardovex-batch: não foi possível ler a lista de entradas ", 0), 0u)

@@ -47,8 +47,8 @@ TEST(MosaicGroups, ReadsAModisNameByItsParts)
         {"banda.tif", std::nullopt},
         {"MOD13Q1.tif", std::nullopt},
         {"MOD13Q1.A2024001.061.2024017103402.NDVI.tif", std::nullopt}, // no tile
-        {"MOD13Q1.h13v10.A2024001.061.NDVI.tif", std::nullopt},         // parts out of order
-        {"MOD13Q1.A2024000.h13v10.061.NDVI.tif", std::nullopt},         // day 0
+        {"MOD13Q1.h13v10.A2024001.061.NDVI.tif", std::nullopt},        // parts out of order
+        {"MOD13Q1.A2024000.h13v10.061.NDVI.tif", std::nullopt},        // day 0
         {"MOD13Q1.A2024367.h13v10.061.NDVI.tif", std::nullopt},
         {"MOD13Q1.A202401.h13v10.061.NDVI.tif", std::nullopt},
         {"MOD13Q1.a2024001.h13v10.061.NDVI.tif", std::nullopt},
