@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 
 using pardovex::CompleteOutputPath;
@@ -79,6 +80,22 @@ MosaicGroup Everything(const BatchOptions& options)
     return all;
 }
 
+// Why the output given cannot take the mosaic of all inputs; empty when it can. A tile's name
+// there is the last input of a command that forgot its output (a glob of tiles, say), which
+// would be written over.
+std::string NoOutputForAll(const std::string& given, const std::string& completed)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(PathFromUtf8(given), error))
+        return "é uma pasta, e um mosaico vai para um arquivo (para um mosaico por grupo de entradas, use -o PASTA)";
+    const std::filesystem::path output = PathFromUtf8(completed);
+    const std::optional<ModisName> name = ReadModisName(Utf8Path(output.filename()));
+    if (name && std::filesystem::exists(output, error))
+        return "já existe e tem o nome de um tile (" + name->tile +
+               "), que o mosaico apagaria; a SAÍDA do mosaico vem depois das entradas";
+    return "";
+}
+
 std::unique_ptr<BatchItem> ItemOf(const MosaicGroup& group, const std::filesystem::path& folder)
 {
     auto item = std::make_unique<BatchItem>();
@@ -125,11 +142,9 @@ std::vector<std::unique_ptr<BatchItem>> PlanMosaics(const BatchOptions& options)
     for (const MosaicGroup& group : groups) {
         // items and groups go one for one until the refused granules are added.
         std::unique_ptr<BatchItem> item = ItemOf(group, folder);
-        std::error_code error;
-        if (!grouped && std::filesystem::is_directory(PathFromUtf8(options.output), error)) {
-            item->concerns = options.output;
-            item->refusal = "é uma pasta, e um mosaico vai para um arquivo (para um mosaico por grupo de entradas, use "
-                            "-o PASTA)";
+        if (!grouped && item->refusal.empty()) {
+            item->refusal = NoOutputForAll(options.output, item->output);
+            item->concerns = item->refusal.empty() ? "" : options.output;
         }
         if (!item->refusal.empty()) {
             items.push_back(std::move(item));

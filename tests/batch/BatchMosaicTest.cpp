@@ -323,7 +323,8 @@ TEST(BatchMosaic, OptionErrorsExitWithTwoAndSayWhy)
         EXPECT_EQ(run.err, "pardovex-batch: " + c.error + "\nUse 'pardovex-batch --help' para ver as opções.\n");
         EXPECT_EQ(run.out, "");
     }
-    // An existing folder is no mosaic's output; a list that cannot be read ends the program.
+    // An existing folder is no mosaic's output, nor a tile that is there (the last of a glob of
+    // tiles, the output forgotten); a list that cannot be read ends the program.
     ASSERT_TRUE(WriteTestTiff(folder / "a.tif", Tile(12, 10, 1)));
     ProgramRun intoFolder = RunBatch(folder, {"--mosaic", folder / "a.tif", folder.Path()});
     EXPECT_EQ(intoFolder.status, 1);
@@ -332,6 +333,16 @@ TEST(BatchMosaic, OptionErrorsExitWithTwoAndSayWhy)
         (std::vector<std::pair<std::string, std::string>>{
             {folder.Path(), "é uma pasta, e um mosaico vai para um arquivo (para um mosaico por grupo de entradas, "
                             "use -o PASTA)"}}));
+    const std::string tile = folder / "MOD13Q1.A2024001.h13v10.061.2024017103402.NDVI.tif";
+    ASSERT_TRUE(WriteTestTiff(tile, Tile(13, 10, 2)));
+    const std::string before = ReadFileBytes(tile);
+    ProgramRun forgotten = RunBatch(folder, {"--mosaic", folder / "a.tif", tile});
+    EXPECT_EQ(forgotten.status, 1);
+    EXPECT_EQ(BatchErrors(forgotten.err),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {tile, "já existe e tem o nome de um tile (h13v10), que o mosaico apagaria; a SAÍDA do mosaico vem "
+                         "depois das entradas"}}));
+    EXPECT_EQ(ReadFileBytes(tile), before);
     ProgramRun unreadable = RunBatch(folder, {"--mosaic", "--files-from", folder / "nada.txt", folder / "m.tif"});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.err.rfind("pardovex-batch: não foi possível ler a lista de entradas ", 0), 0u)
