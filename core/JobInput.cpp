@@ -1,18 +1,19 @@
 #include "JobInput.h"
 
 #include "input/OpenInputRaster.h"
+#include "mosaic/MosaicInput.h"
 
 namespace pardovex {
 
 OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const ConvertOptions& options)
 {
     OpenedInput opened;
-    if (inputs.size() != 1) {
+    if (inputs.empty()) {
         opened.status = ConvertStatus::OpenInputFailed;
-        if (!inputs.empty())
-            opened.file = inputs[1];
         return opened;
     }
+    if (inputs.size() > 1)
+        return MosaicInput::Open(inputs, options);
     opened = OpenInputRaster(inputs.front(), options);
     if (opened.file.empty())
         opened.file = inputs.front();

@@ -33,6 +33,22 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kFieldNotConvertible;
     case ConvertStatus::ProjectionNotSupported:
         return messages::kProjectionNotSupported;
+    case ConvertStatus::MosaicNotGeoreferenced:
+        return messages::kMosaicNotGeoreferenced;
+    case ConvertStatus::MosaicCrsDiffers:
+        return messages::kMosaicCrsDiffers;
+    case ConvertStatus::MosaicPixelSizeDiffers:
+        return messages::kMosaicPixelSizeDiffers;
+    case ConvertStatus::MosaicNotAligned:
+        return messages::kMosaicNotAligned;
+    case ConvertStatus::MosaicRuleDiffers:
+        return messages::kMosaicRuleDiffers;
+    case ConvertStatus::MosaicSampleTypeDiffers:
+        return messages::kMosaicSampleTypeDiffers;
+    case ConvertStatus::MosaicFillDiffers:
+        return messages::kMosaicFillDiffers;
+    case ConvertStatus::MosaicTileNameMismatch:
+        return messages::kMosaicTileNameMismatch;
     }
     return messages::kInputFileError;
 }

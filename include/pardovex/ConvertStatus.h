@@ -19,6 +19,15 @@ enum class ConvertStatus {
     FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
     FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
     ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
+    // Several inputs merged into one (ConvertResult::file names the first that differs):
+    MosaicNotGeoreferenced,  // no tie point and pixel size, nor a transformation without rotation
+    MosaicCrsDiffers,        // GeoKeys other than the first input's (citations aside)
+    MosaicPixelSizeDiffers,  // beyond 1e-9 of the first input's, relative
+    MosaicNotAligned,        // an origin off the first input's lattice by more than 1e-4 pixel
+    MosaicRuleDiffers,       // a mapping rule other than the first input's
+    MosaicSampleTypeDiffers, // unsigned samples among signed ones, or the other way round
+    MosaicFillDiffers,       // a fill sample other than the first input's, or none beside one
+    MosaicTileNameMismatch,  // a MODIS tile name (hXXvYY) whose grid cell the file does not overlap
 };
 
 } // namespace pardovex

@@ -34,12 +34,41 @@ inline constexpr char kFieldNotConvertible[] =
     "Campo não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+inline constexpr char kMosaicNotGeoreferenced[] =
+    "Arquivo sem georreferenciamento que o ponha num mosaico (um tie point e o tamanho do pixel, ou uma "
+    "matriz sem rotação)";
+inline constexpr char kMosaicCrsDiffers[] = "Sistema de coordenadas diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicPixelSizeDiffers[] = "Tamanho do pixel diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicNotAligned[] = "Arquivo fora da grade de pixels do primeiro arquivo do mosaico";
+inline constexpr char kMosaicRuleDiffers[] = "Regra de conversão diferente da do primeiro arquivo do mosaico";
+inline constexpr char kMosaicSampleTypeDiffers[] =
+    "Tipo de amostra (com ou sem sinal) diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicFillDiffers[] = "Valor de preenchimento diferente do primeiro arquivo do mosaico";
+inline constexpr char kMosaicTileNameMismatch[] =
+    "O georreferenciamento do arquivo não cobre o tile MODIS (hXXvYY) que o seu nome indica";
 
 // All of the above, for the tests that check every text a status is shown by.
-inline constexpr const char* kAll[] = {
-    kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
-    kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
-    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported};
+inline constexpr const char* kAll[] = {kInputFileError,
+                                       kGtifNewFailed,
+                                       kUnsupportedFormat,
+                                       kOutputIsInput,
+                                       kCreateOutputError,
+                                       kReadError,
+                                       kWriteError,
+                                       kOutOfMemory,
+                                       kStopped,
+                                       kFieldNotFound,
+                                       kFieldAmbiguous,
+                                       kFieldNotConvertible,
+                                       kProjectionNotSupported,
+                                       kMosaicNotGeoreferenced,
+                                       kMosaicCrsDiffers,
+                                       kMosaicPixelSizeDiffers,
+                                       kMosaicNotAligned,
+                                       kMosaicRuleDiffers,
+                                       kMosaicSampleTypeDiffers,
+                                       kMosaicFillDiffers,
+                                       kMosaicTileNameMismatch};
 
 } // namespace messages
 } // namespace pardovex
