@@ -6,6 +6,8 @@
 #include "pardovex/OutputName.h"
 #include "pardovex/Utf8Paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -37,23 +39,40 @@ std::unique_ptr<BatchItem> Refused(std::string display, std::string refusal)
     return item;
 }
 
+// A granule by its first bytes, or by its name where it cannot be read (missing, damaged):
+// either way its member belongs with the granules' fields, whose group it ends.
+bool GranuleByBytesOrName(const std::filesystem::path& path)
+{
+    if (IsGranule(path))
+        return true;
+    std::string extension = Utf8Path(path.extension());
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".hdf";
+}
+
+bool SameProductDateCollection(const std::optional<ModisName>& a, const std::optional<ModisName>& b)
+{
+    return a && b && a->product == b->product && a->date == b->date && a->collection == b->collection;
+}
+
 // A GeoTIFF is a member as it stands; a granule is one for each field asked for (--field), or
 // for each of its convertible fields, named as that field would be converted by itself.
 std::vector<MosaicMember> MembersOf(const BatchOptions& options, std::vector<std::unique_ptr<BatchItem>>& refused)
 {
     std::vector<MosaicMember> members;
+    std::vector<std::string> unlisted; // granules whose fields cannot be read
     for (const std::string& input : options.inputs) {
         const std::filesystem::path path = PathFromUtf8(input);
-        if (!IsGranule(path)) {
+        if (!GranuleByBytesOrName(path)) {
             members.push_back({input, "", Utf8Path(path.filename())});
             continue;
         }
         std::vector<std::string> selectors = options.fields;
         if (selectors.empty()) {
             std::vector<GranuleGrid> grids;
-            // A granule that cannot be listed is left to the job, which says why.
             if (!ReadGranuleContents(path, grids)) {
-                members.push_back({input, "", FieldOutputName(path, "campo")});
+                unlisted.push_back(input);
                 continue;
             }
             for (const GranuleGrid& grid : grids)
@@ -63,6 +82,23 @@ std::vector<MosaicMember> MembersOf(const BatchOptions& options, std::vector<std
             if (selectors.empty())
                 refused.push_back(Refused(input, "nenhum campo int16 ou uint16 no granulo"));
         }
+        for (const std::string& selector : selectors)
+            members.push_back({input, selector, FieldOutputName(path, selector)});
+    }
+    // A granule that cannot be listed joins the groups of the fields that the granules of its
+    // product, date and collection have, so that the job, failing on it, ends each with its
+    // message instead of a mosaic that lacks the tile; alone where there are none.
+    const std::size_t listed = members.size();
+    for (const std::string& input : unlisted) {
+        const std::filesystem::path path = PathFromUtf8(input);
+        const std::optional<ModisName> name = ReadModisName(Utf8Path(path.filename()));
+        std::vector<std::string> selectors;
+        for (std::size_t i = 0; i < listed; ++i)
+            if (!members[i].field.empty() && SameProductDateCollection(name, ReadModisName(members[i].name)) &&
+                std::find(selectors.begin(), selectors.end(), members[i].field) == selectors.end())
+                selectors.push_back(members[i].field);
+        if (selectors.empty())
+            members.push_back({input, "", FieldOutputName(path, "campo")});
         for (const std::string& selector : selectors)
             members.push_back({input, selector, FieldOutputName(path, selector)});
     }
@@ -76,7 +112,8 @@ MosaicGroup Everything(const BatchOptions& options)
     all.output = options.output;
     for (const std::string& input : options.inputs)
         all.members.push_back(
-            {input, IsGranule(PathFromUtf8(input)) && !options.fields.empty() ? options.fields.front() : "", ""});
+            {input, GranuleByBytesOrName(PathFromUtf8(input)) && !options.fields.empty() ? options.fields.front() : "",
+             ""});
     return all;
 }
 

@@ -211,36 +211,59 @@ TEST(BatchMosaic, AMissingOrDamagedInputEndsItsGroupOnly)
     EXPECT_EQ(ListFolder(dates.out), (std::vector<std::string>{kFirst, kSecond}));
 }
 
+std::string GranuleName(const std::string& date, const std::string& tile)
+{
+    return "MOD13A2." + date + "." + tile + ".061.2024017103402.hdf";
+}
+
 // One field of several granules, chosen with --field, makes one mosaic a date; without
-// --field, one a convertible field.
+// --field, one a convertible field. A damaged granule ends the groups of its date, even those
+// of fields it cannot tell; a missing one, the group of the field asked for.
 TEST(BatchMosaic, GranulesMakeOneMosaicAField)
 {
     TempFolder folder;
-    std::vector<std::string> granules;
-    for (auto [tile, h] : {std::pair{"h12v10", 12}, std::pair{"h13v10", 13}}) {
+    auto write = [&](const std::string& date, const std::string& tile, int h) {
         TestGranule granule = VegetationGranule(kSide, kSide);
         TestGrid& grid = granule.grids[0];
         grid.upperLeft = {kGridWest + h * kTileSize, kGridNorth - 10 * kTileSize};
         grid.lowerRight = {grid.upperLeft[0] + kTileSize, grid.upperLeft[1] - kTileSize};
-        granules.push_back(folder / ("MOD13A2.A2024001." + std::string(tile) + ".061.2024017103402.hdf"));
-        ASSERT_TRUE(WriteTestGranule(granules.back(), granule));
-    }
+        EXPECT_TRUE(WriteTestGranule(folder / GranuleName(date, tile), granule));
+        return folder / GranuleName(date, tile);
+    };
+    const std::vector<std::string> first = {write("A2024001", "h12v10", 12), write("A2024001", "h13v10", 13)};
+    const std::string damaged = folder / GranuleName("A2024017", "h12v10");
+    ASSERT_TRUE(WriteFileBytes(damaged, "não é HDF"));
+    const std::string second = write("A2024017", "h13v10", 13);
+    const std::string missing = folder / GranuleName("A2024033", "h12v10");
+
     const std::string out = folder / "out";
     std::filesystem::create_directory(out);
-    const std::string field = "--field=250m 16 days NDVI";
-    ProgramRun run = RunBatch(folder, {"--mosaic", "-q", field, "-o", out, granules[0], granules[1]});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string ndviField = "250m 16 days NDVI";
+    ProgramRun run = RunBatch(folder, {"--mosaic", "-q", "-j1", "--field=" + ndviField, "-o", out, first[0], first[1],
+                                       damaged, second, missing});
+    EXPECT_EQ(run.status, 1);
     const std::string ndvi = "MOD13A2.A2024001.061.250m_16_days_NDVI.tif";
     EXPECT_EQ(ListFolder(out), std::vector<std::string>{ndvi});
+    EXPECT_EQ(BatchErrors(run.err),
+              (std::vector<std::pair<std::string, std::string>>{{damaged + ":" + ndviField, "Erro no arquivo"},
+                                                                {missing + ":" + ndviField, "Erro no arquivo"}}))
+        << run.err;
     EXPECT_EQ(ReadTiff(out + "/" + ndvi).width, 2 * kSide);
-    ProgramRun one = RunBatch(folder, {"--mosaic", "-q", field, granules[0], granules[1], folder / "um.tif"});
+    ProgramRun one =
+        RunBatch(folder, {"--mosaic", "-q", "--field=" + ndviField, first[0], first[1], folder / "um.tif"});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(ReadFileBytes(folder / "um.tif"), ReadFileBytes(out + "/" + ndvi));
 
-    std::filesystem::remove(out + "/" + ndvi);
-    ProgramRun all = RunBatch(folder, {"--mosaic", "-q", "-o", out, granules[0], granules[1]});
-    ASSERT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(ListFolder(out), (std::vector<std::string>{ndvi, "MOD13A2.A2024001.061.250m_16_days_VI_Quality.tif"}));
+    const std::string all = folder / "todos";
+    std::filesystem::create_directory(all);
+    ProgramRun fields = RunBatch(folder, {"--mosaic", "-q", "-j1", "-o", all, first[0], damaged, second, first[1]});
+    EXPECT_EQ(fields.status, 1);
+    EXPECT_EQ(ListFolder(all), (std::vector<std::string>{ndvi, "MOD13A2.A2024001.061.250m_16_days_VI_Quality.tif"}));
+    EXPECT_EQ(BatchErrors(fields.err), (std::vector<std::pair<std::string, std::string>>{
+                                           {damaged + ":" + ndviField, "Erro no arquivo"},
+                                           {damaged + ":250m 16 days VI Quality", "Erro no arquivo"}}))
+        << fields.err;
+    EXPECT_EQ(ReadFileBytes(all + "/" + ndvi), ReadFileBytes(out + "/" + ndvi));
 }
 
 // Refusals decided before anything is made: each names the output concerned and why, and
