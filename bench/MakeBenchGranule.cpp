@@ -1,6 +1,6 @@
-// pardovex-bench-granule FILE.hdf [TILE]: a MOD13Q1-like granule of one 4800 x 4800 NDVI
+// pardovex-bench-granule FILE.hdf [TILE [H V]]: a MOD13Q1-like granule of one 4800 x 4800 NDVI
 // field, the whole field compressed as one Deflate stream as the archive's granules are, or
-// in TILE x TILE chunks.
+// in TILE x TILE chunks (0: whole); H V place it in that cell of the sinusoidal grid.
 #include "TestGranule.h"
 
 #include <cmath>
@@ -24,6 +24,12 @@ int main(int argc, char** argv)
     field.validRange = std::make_pair(-2000.0, 10000.0);
     if (argc > 2)
         field.tileRows = field.tileColumns = static_cast<std::uint32_t>(std::atoi(argv[2]));
+    if (argc > 4) {
+        constexpr double kCell = 1111950.5197665; // the grid's cell, to the tenth of a micrometre
+        const int h = std::atoi(argv[3]), v = std::atoi(argv[4]);
+        grid.upperLeft = {-20015109.354 + h * kCell, 10007554.677 - v * kCell};
+        grid.lowerRight = {grid.upperLeft[0] + kCell, grid.upperLeft[1] - kCell};
+    }
     // Vegetation that varies smoothly, with the noise of real pixels and a lake of fill values.
     field.samples.resize(std::size_t{kSize} * kSize);
     std::uint32_t noise = 12345;

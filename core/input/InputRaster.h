@@ -45,6 +45,11 @@ public:
     virtual bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) = 0;
     // Why the last ReadRows failed.
     virtual ConvertStatus ReadFailure() const { return ConvertStatus::ReadFailed; }
+    // Whether ReadRowsAtOnce may be called by several threads at once, on any rows in any
+    // order: an input whose pieces are all read through readers of each thread's own. A row
+    // it fails on is read again through ReadRows, which says why.
+    virtual bool ReadsAtOnce() const { return false; }
+    virtual bool ReadRowsAtOnce(std::uint32_t, std::uint32_t, std::int16_t*) { return false; }
 
     // Whether the 16 bits of a sample are unsigned (ReadRows delivers them as read).
     virtual bool UnsignedSamples() const = 0;

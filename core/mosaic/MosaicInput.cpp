@@ -184,6 +184,8 @@ OpenedInput MosaicInput::Open(const std::vector<std::filesystem::path>& paths, c
     std::sort(
         mosaic->m_firstLayerByColumn.begin(), mosaic->m_firstLayerByColumn.end(),
         [&mosaic](std::size_t a, std::size_t b) { return mosaic->m_tiles[a].column < mosaic->m_tiles[b].column; });
+    mosaic->m_readsAtOnce = std::all_of(mosaic->m_tiles.begin(), mosaic->m_tiles.end(),
+                                        [](const Tile& tile) { return tile.strips != nullptr; });
     const bool isUnsigned = mosaic->m_tiles.front().raster->UnsignedSamples();
     mosaic->m_fill = firstFill.value_or(UnnamedFill(isUnsigned));
 
@@ -262,6 +264,27 @@ bool MosaicInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
     return true;
 }
 
+bool MosaicInput::ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
+{
+    std::unique_ptr<StripScratch> scratch = TakeScratch();
+    if (!scratch)
+        return false;
+    FillUncovered(firstRow, count, out);
+    std::vector<std::int16_t> unused;
+    bool read = true;
+    for (unsigned layer = 0; layer < m_layers && read; ++layer)
+        for (std::size_t k = 0; k < m_tiles.size() && read; ++k) {
+            const Tile& tile = m_tiles[k];
+            const std::uint32_t top = std::max(firstRow, tile.row);
+            const std::uint32_t bottom = std::min(firstRow + count, tile.row + tile.height);
+            if (tile.layer == layer && top < bottom)
+                read = ReadPiece(Piece{k, top, bottom - top}, out + std::size_t{top - firstRow} * m_width, *scratch,
+                                 unused, false);
+        }
+    GiveScratch(std::move(scratch));
+    return read;
+}
+
 bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
     std::shared_ptr<Band> band(new (std::nothrow) Band);
@@ -294,7 +317,8 @@ bool MosaicInput::ReadLayer(unsigned layer, std::uint32_t firstRow, std::uint32_
             std::uint32_t end = std::min(bottom, at + run);
             if (tile.strips && end < bottom) {
                 const std::uint32_t perStrip = tile.strips->RowsPerStrip();
-                end = std::max(at + 1, tile.row + (end - tile.row) / perStrip * perStrip);
+                const std::uint32_t down = tile.row + (end - tile.row) / perStrip * perStrip;
+                end = down > at ? down : std::min(bottom, tile.row + ((at - tile.row) / perStrip + 1) * perStrip);
             }
             if (!RoomFor(band->pieces, band->pieces.size() + 1)) {
                 m_failure = ConvertStatus::OutOfMemory;

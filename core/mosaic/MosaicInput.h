@@ -44,6 +44,9 @@ public:
     bool WriteGeoreferencing(TIFF* output) override;
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_failure; }
+    // Every input a striped GeoTIFF: the pipeline's workers each read their own rows.
+    bool ReadsAtOnce() const override { return m_readsAtOnce; }
+    bool ReadRowsAtOnce(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     bool UnsignedSamples() const override;
     std::optional<std::int16_t> FillSample() const override { return m_fill; }
 
@@ -69,6 +72,7 @@ private:
     std::vector<Tile> m_tiles;
     std::vector<std::size_t> m_firstLayerByColumn; // the tiles of layer 0, west to east
     unsigned m_layers = 1;
+    bool m_readsAtOnce = false;
     std::uint32_t m_width = 0, m_height = 0;
     std::int16_t m_fill = 0;
     ConvertStatus m_failure = ConvertStatus::ReadFailed;

@@ -1,5 +1,6 @@
 #include "pipeline/ParallelConversion.h"
 
+#include "pipeline/ConcurrentRowSource.h"
 #include "pipeline/PipelineJob.h"
 #include "pipeline/RowBlockSource.h"
 #include "pipeline/StripSource.h"
@@ -24,6 +25,10 @@ std::optional<ConvertStatus> ConvertRowsInParallel(InputRaster& input, TIFF* out
     PipelineJob job(input, output, mapper, progress);
     if (!job.Prepare())
         return std::nullopt;
+    if (job.Plan().rowBlocks && input.ReadsAtOnce()) {
+        ConcurrentRowSource source(job);
+        return RunSource(job, source);
+    }
     if (job.Plan().rowBlocks) {
         RowBlockSource source(job);
         return RunSource(job, source);

@@ -251,6 +251,16 @@ std::vector<Tile> Big()
     return tiles;
 }
 
+std::vector<Tile> BigStrips()
+{
+    // The same, every input striped: each of the pipeline's workers reads its own rows.
+    std::vector<Tile> tiles = Big();
+    tiles[2].layout = PieceLayout{};
+    tiles[2].layout.rowsPerStrip = 16;
+    tiles[2].layout.bigEndian = true;
+    return tiles;
+}
+
 std::vector<Tile> Granules(bool overlap)
 {
     Tile base;
@@ -343,8 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Layout{"TwoByTwo", TwoByTwo(Tile{})}, Layout{"TwoByTwoOneMissing", TwoByTwo(Tile{}, true)},
                     Layout{"RingWithoutMiddle", Ring()}, Layout{"ThreePixelSizes", MixedPixelSizes()},
                     Layout{"LaterOnlyOverFill", Overlapping()}, Layout{"BandsOnThreads", Big()},
-                    Layout{"NamedAcrossTwoCells", NamedAcrossTwoCells()}, Layout{"Granules", Granules(false)},
-                    Layout{"GranuleOverOthersFill", Granules(true)}),
+                    Layout{"RowsOnEachThread", BigStrips()}, Layout{"NamedAcrossTwoCells", NamedAcrossTwoCells()},
+                    Layout{"Granules", Granules(false)}, Layout{"GranuleOverOthersFill", Granules(true)}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 struct Refusal {
