@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include "InputList.h"
+#include "MosaicOptions.h"
 #include "pardovex/Granule.h"
 #include "pardovex/Messages.h"
 #include "pardovex/Utf8Paths.h"
@@ -20,6 +21,8 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "  ou: pardovex-batch [OPÇÕES] -o PASTA --files-from=LISTA\n"
                            "  ou: pardovex-batch [OPÇÕES] GRANULO.hdf...\n"
                            "  ou: pardovex-batch --list GRANULO.hdf...\n"
+                           "  ou: pardovex-batch --mosaic [OPÇÕES] ENTRADA... SAÍDA\n"
+                           "  ou: pardovex-batch --mosaic [OPÇÕES] -o PASTA ENTRADA...\n"
                            "Converte GeoTIFF MODIS de 16 bits com sinal, ou campos de 16 bits de\n"
                            "granulos HDF-EOS (.hdf), em GeoTIFF de 8 bits, mantendo o\n"
                            "georreferenciamento.\n"
@@ -29,6 +32,11 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "                           GRADE:CAMPO onde duas grades têm campos de mesmo\n"
                            "                           nome (padrão: todos os campos int16 e uint16)\n"
                            "      --list               lista as grades e os campos dos granulos e sai\n"
+                           "      --mosaic             junta os tiles das ENTRADAs num mosaico em SAÍDA; com\n"
+                           "                           -o, um mosaico por produto, data, coleção e campo,\n"
+                           "                           em PASTA/PRODUTO.DATA.COLEÇÃO[.CAMPO].tif; onde as\n"
+                           "                           ENTRADAs se sobrepõem, vale a anterior, salvo onde\n"
+                           "                           ela tem o seu valor de preenchimento\n"
                            "      --rule=REGRA         regra de conversão: auto (padrão, pelas letras do\n"
                            "                           caminho da entrada), index (NDVI/EVI), quality\n"
                            "                           (bits de qualidade) ou default (linear)\n"
@@ -93,6 +101,7 @@ enum LongOnly {
     kQualityOption,
     kBitsOption,
     kNoFillMaskOption,
+    kMosaicOption,
 };
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
@@ -185,6 +194,7 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"quality", required_argument, nullptr, kQualityOption},
         {"bits", required_argument, nullptr, kBitsOption},
         {"no-fill-mask", no_argument, nullptr, kNoFillMaskOption},
+        {"mosaic", no_argument, nullptr, kMosaicOption},
         {nullptr, 0, nullptr, 0},
     };
 
@@ -291,6 +301,9 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         case kNoFillMaskOption:
             options.fillMask = false;
             break;
+        case kMosaicOption:
+            options.mosaic = true;
+            break;
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
             return ParseResult::UsageError;
@@ -320,6 +333,8 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         error = "-0 vale só para a lista de --files-from";
         return ParseResult::UsageError;
     }
+    if (options.mosaic)
+        return TakeMosaicOperands(options, error);
     if (!options.filesFrom.empty()) {
         // The list is the whole batch: an operand beside it would be an input, or an output, by guess.
         if (options.outputFolder.empty()) {

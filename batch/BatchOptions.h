@@ -2,8 +2,8 @@
 #pragma once
 
 #include "pardovex/MappingRule.h"
-#include "pardovex/Region.h"
 #include "pardovex/Quality.h"
+#include "pardovex/Region.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@ struct BatchOptions {
     std::string outputFolder;                  // -o: every input goes to FOLDER/<its file name>
     std::vector<std::string> fields;           // --field: the granules' fields to convert; empty for all
     bool list = false;                         // --list: the granules' grids and fields, nothing converted
+    bool mosaic = false;                       // --mosaic: all inputs in one output, or with -o one mosaic a group
     std::optional<pardovex::MappingRule> rule; // --rule; empty for auto, the dialog's choice
     unsigned jobs = 0;                         // -j; 0 for the number of processors
     bool quiet = false;                        // -q: print errors only

@@ -1,6 +1,8 @@
 #include "BatchRun.h"
 
+#include "BatchItem.h"
 #include "Console.h"
+#include "MosaicPlan.h"
 #include "TerminalText.h"
 #include "pardovex/Conversion.h"
 #include "pardovex/FileKey.h"
@@ -50,20 +52,6 @@ using pardovex::ResultMessage;
 using pardovex::Utf8Path;
 
 namespace {
-
-struct BatchItem {
-    std::string input;
-    std::string field;   // of a granule: the selector ConvertOptions::field takes
-    std::string display; // how the lines name the item: the input, or GRANULE:FIELD
-    std::string output;
-    std::optional<pardovex::BitRange> bits; // --bits: the bit field this item writes
-    std::string refusal;                    // set when the item is refused before converting
-    bool skipped = false;                   // -n: its output is there already
-    std::atomic<int> rowsDone{0};
-    std::atomic<int> rows{0};
-    std::atomic<bool> running{false};
-    std::size_t inputIndex = 0;
-};
 
 // Where the job stands, published for the terminal line.
 class ItemProgress : public ConversionProgress {
@@ -209,7 +197,8 @@ private:
                 int rows = item->rows.load();
                 int percent = rows > 0 ? static_cast<int>(100LL * item->rowsDone.load() / rows) : 0;
                 line += ' ';
-                line += ForTerminal(Utf8Path(PathFromUtf8(item->display).filename()));
+                line += ForTerminal(item->shortName.empty() ? Utf8Path(PathFromUtf8(item->display).filename())
+                                                            : item->shortName);
                 line += ' ';
                 line += std::to_string(percent);
                 line += '%';
@@ -323,6 +312,8 @@ std::vector<std::unique_ptr<BatchItem>> ExpandBitFields(const BatchOptions& opti
 // appear only complete, renamed into place at the end, so a file there is a finished one.
 std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
 {
+    if (options.mosaic)
+        return PlanMosaics(options);
     std::vector<std::unique_ptr<BatchItem>> items;
     // An existing folder as the one output takes the input by its name, as cp and mv do.
     std::error_code error;
@@ -363,6 +354,26 @@ std::vector<std::unique_ptr<BatchItem>> PlanItems(const BatchOptions& options)
     return items;
 }
 
+std::vector<std::filesystem::path> MosaicPaths(const BatchItem& item)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& input : item.mosaic)
+        paths.push_back(PathFromUtf8(input));
+    return paths;
+}
+
+// What a failure line names: the input the job names (a granule's with its field), or the
+// output or temporary it names.
+std::string FailureFile(const BatchItem& item, const ConvertResult& result)
+{
+    if (result.file.empty() || (item.mosaic.empty() && result.file == PathFromUtf8(item.input)))
+        return item.display;
+    for (std::size_t i = 0; i < item.mosaic.size(); ++i)
+        if (result.file == PathFromUtf8(item.mosaic[i]))
+            return item.mosaicShown[i];
+    return Utf8Path(result.file);
+}
+
 } // namespace
 
 int RunBatch(const BatchOptions& options)
@@ -399,7 +410,7 @@ int RunBatch(const BatchOptions& options)
         for (std::size_t index; (index = next.fetch_add(1)) < items.size();) {
             BatchItem& item = *items[index];
             if (!item.refusal.empty()) {
-                reporter.ReportFailure(item.display, item.refusal);
+                reporter.ReportFailure(item.concerns.empty() ? item.display : item.concerns, item.refusal);
                 continue;
             }
             if (item.skipped) {
@@ -412,15 +423,14 @@ int RunBatch(const BatchOptions& options)
             itemOptions.field = item.field;
             itemOptions.quality.bits = item.bits;
             item.running = true;
-            ConvertResult result = Convert(PathFromUtf8(item.input), PathFromUtf8(item.output), itemOptions);
+            ConvertResult result = item.mosaic.empty()
+                                       ? Convert(PathFromUtf8(item.input), PathFromUtf8(item.output), itemOptions)
+                                       : Convert(MosaicPaths(item), PathFromUtf8(item.output), itemOptions);
             item.running = false;
             if (result.Ok())
                 reporter.Converted(item);
             else
-                reporter.ReportFailure(result.file.empty() || result.file == PathFromUtf8(item.input)
-                                           ? item.display
-                                           : Utf8Path(result.file),
-                                       ResultMessage(result), result.systemError);
+                reporter.ReportFailure(FailureFile(item, result), ResultMessage(result), result.systemError);
         }
     };
 
