@@ -345,6 +345,7 @@ int RunBatch(const BatchOptions& options)
         convertOptions.rule = *options.rule;
     else
         convertOptions.chooseRule = pardovex::ChooseMappingRule;
+    convertOptions.reprojection = options.reprojection;
 
     TIFFSetErrorHandler(ReportLibraryError);
     // -q silences the library's warnings (tags it does not know, say), never its errors.

@@ -1,6 +1,7 @@
 #include "JobInput.h"
 
 #include "input/OpenInputRaster.h"
+#include "reprojection/WarpedInput.h"
 
 namespace pardovex {
 
@@ -16,7 +17,8 @@ OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const
     opened = OpenInputRaster(inputs.front(), options);
     if (opened.file.empty())
         opened.file = inputs.front();
-    return opened;
+    // The target CRS last: every stage before it works in the inputs' own grid.
+    return OpenWarpedInput(std::move(opened), options);
 }
 
 } // namespace pardovex

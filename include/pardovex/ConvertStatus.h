@@ -19,6 +19,14 @@ enum class ConvertStatus {
     FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
     FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
     ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
+    // Reprojection:
+    ReprojectionUnavailable,     // PROJ cannot be loaded (or the build has none)
+    TargetCrsUnknown,            // a target CRS PROJ does not know
+    TargetCrsNotSupported,       // neither projected nor 2D geographic, or without GeoKeys here
+    SourceCrsNotReprojectable,   // an input CRS (or georeferencing) this program cannot hand to PROJ
+    TargetGridInvalid,           // an extent or resolution that makes no grid, or no footprint
+    FootprintAcrossAntimeridian, // a geographic footprint across ±180°: the extent must be given
+    ResamplingNotForQuality,     // bilinear or cubic for the quality rule
 };
 
 } // namespace pardovex

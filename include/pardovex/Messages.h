@@ -34,12 +34,40 @@ inline constexpr char kFieldNotConvertible[] =
     "Campo não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+inline constexpr char kReprojectionUnavailable[] =
+    "Reprojeção indisponível: a biblioteca PROJ (libproj25) não pôde ser carregada";
+inline constexpr char kTargetCrsUnknown[] = "Sistema de coordenadas de destino desconhecido pela PROJ";
+inline constexpr char kTargetCrsNotSupported[] =
+    "Sistema de coordenadas de destino não suportado (só projetados ou geográficos de duas dimensões)";
+inline constexpr char kSourceCrsNotReprojectable[] = "O sistema de coordenadas da entrada não pode ser reprojetado";
+inline constexpr char kTargetGridInvalid[] =
+    "A grade de destino não pode ser formada (verifique --te e --tr, ou a área da entrada no destino)";
+inline constexpr char kFootprintAcrossAntimeridian[] =
+    "A área da entrada cruza o antimeridiano (±180°) no destino: informe a extensão com --te";
+inline constexpr char kResamplingNotForQuality[] =
+    "Reamostragem bilinear ou cúbica não serve para campos de qualidade: use near ou mode";
 
 // All of the above, for the tests that check every text a status is shown by.
-inline constexpr const char* kAll[] = {
-    kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
-    kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
-    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported};
+inline constexpr const char* kAll[] = {kInputFileError,
+                                       kGtifNewFailed,
+                                       kUnsupportedFormat,
+                                       kOutputIsInput,
+                                       kCreateOutputError,
+                                       kReadError,
+                                       kWriteError,
+                                       kOutOfMemory,
+                                       kStopped,
+                                       kFieldNotFound,
+                                       kFieldAmbiguous,
+                                       kFieldNotConvertible,
+                                       kProjectionNotSupported,
+                                       kReprojectionUnavailable,
+                                       kTargetCrsUnknown,
+                                       kTargetCrsNotSupported,
+                                       kSourceCrsNotReprojectable,
+                                       kTargetGridInvalid,
+                                       kFootprintAcrossAntimeridian,
+                                       kResamplingNotForQuality};
 
 } // namespace messages
 } // namespace pardovex

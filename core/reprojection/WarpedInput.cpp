@@ -1,0 +1,449 @@
+#include "reprojection/WarpedInput.h"
+
+#include "georef/Georeferencing.h"
+#include "pipeline/WorkerPool.h"
+#include "reprojection/ProjLibrary.h"
+#include "reprojection/Resampler.h"
+#include "reprojection/SourceGeoreferencing.h"
+#include "reprojection/TargetGeoKeys.h"
+#include "reprojection/TargetGrid.h"
+
+#include <geotiff.h>
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace pardovex {
+
+namespace {
+
+// Output rows computed together: their source positions, then their values.
+constexpr std::uint32_t kBandRows = 32;
+// Source rows kept beyond those a band's edges reach: the widest kernel's reach, and one more.
+constexpr std::int64_t kRowMargin = 3;
+
+// A buffer that reports, rather than throws, when memory runs out.
+template <typename T> class Buffer {
+public:
+    bool Resize(std::size_t count)
+    {
+        if (count <= m_capacity) {
+            m_size = count;
+            return true;
+        }
+        std::unique_ptr<T[]> grown(new (std::nothrow) T[count]);
+        if (!grown)
+            return false;
+        if (m_size)
+            std::memcpy(grown.get(), m_data.get(), m_size * sizeof(T));
+        m_data = std::move(grown);
+        m_capacity = m_size = count;
+        return true;
+    }
+    T* Data() { return m_data.get(); }
+    const T* Data() const { return m_data.get(); }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::unique_ptr<T[]> m_data;
+    std::size_t m_size = 0, m_capacity = 0;
+};
+
+// One worker's own PROJ context and copy of the transformation (PROJ objects are not shared
+// between threads).
+struct ProjWorker {
+    std::unique_ptr<ProjContext> context;
+    ProjObject transformation;
+};
+
+class WarpedInput : public InputRaster {
+public:
+    WarpedInput(std::unique_ptr<InputRaster> source, const ProjLibrary& proj, std::unique_ptr<ProjContext> context,
+                ProjObject transformation, const SourceGeoreferencing& georeferencing, const TargetGrid& grid,
+                TargetKeys keys, Resampling resampling)
+        : m_source(std::move(source)), m_proj(proj), m_context(std::move(context)),
+          m_transformation(std::move(transformation)), m_georeferencing(georeferencing),
+          m_toPixels(*georeferencing.toCrs.Inverse()), m_grid(grid),
+          m_keys(std::move(keys)), m_kernel{resampling, m_source->Width(), m_source->Height(), m_source->FillSample(),
+                                            m_source->UnsignedSamples()}
+    {}
+
+    bool Start();
+
+    std::uint32_t Width() const override { return m_grid.width; }
+    std::uint32_t Height() const override { return m_grid.height; }
+    std::string RuleText() const override { return m_source->RuleText(); }
+    OutputLayout Layout() const override
+    {
+        OutputLayout layout = m_source->Layout();
+        layout.rowsPerStrip.reset(); // the source's strips do not fit another size
+        return layout;
+    }
+    bool WriteGeoreferencing(TIFF* output) override;
+    bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
+    ConvertStatus ReadFailure() const override { return m_failure; }
+    bool UnsignedSamples() const override { return m_source->UnsignedSamples(); }
+    std::optional<std::int16_t> FillSample() const override { return m_source->FillSample(); }
+
+private:
+    std::uint32_t BandHeight(std::uint32_t band) const { return std::min(kBandRows, m_grid.height - band * kBandRows); }
+    // The number of position rows and columns of a band: centres, or corners for mode.
+    std::uint32_t PositionRows(std::uint32_t band) const { return BandHeight(band) + (m_kernel.UsesCorners() ? 1 : 0); }
+    std::uint32_t PositionColumns() const { return m_grid.width + (m_kernel.UsesCorners() ? 1 : 0); }
+
+    // Runs work(task, first, end) over [0, count) split among the workers; each task index
+    // has its own PROJ worker, whatever thread runs it.
+    void InParallel(std::uint32_t count, const std::function<void(unsigned, std::uint32_t, std::uint32_t)>& work);
+    // Source pixel positions of the points (column, row) of the output grid, for the given
+    // output rows and columns, into u and v (NaN where PROJ gives none).
+    void Positions(unsigned worker, double firstRow, std::uint32_t rows, double firstColumn, std::uint32_t columns,
+                   double* u, double* v);
+    bool PlanWindow();
+    bool ComputeBand(std::uint32_t band);
+    bool FillWindow(std::int64_t firstNeeded, std::int64_t lastNeeded, std::int64_t keepFrom);
+
+    std::unique_ptr<InputRaster> m_source;
+    const ProjLibrary& m_proj;
+    std::unique_ptr<ProjContext> m_context;
+    ProjObject m_transformation; // source CRS to target CRS, x east and y north on both sides
+    SourceGeoreferencing m_georeferencing;
+    Affine m_toPixels;
+    TargetGrid m_grid;
+    TargetKeys m_keys;
+    Resampler m_kernel;
+    ConvertStatus m_failure = ConvertStatus::ReadFailed;
+
+    std::shared_ptr<WorkerPool> m_pool;
+    std::vector<ProjWorker> m_workers;
+
+    std::vector<std::int64_t> m_keepFrom; // per band: the first source row it or a later band reads
+    Buffer<double> m_u, m_v;
+    Buffer<std::int16_t> m_band; // the current band's output rows
+    std::int64_t m_currentBand = -1;
+    Buffer<std::int16_t> m_window; // source rows [m_windowFirst, m_windowFirst + m_windowRows)
+    std::int64_t m_windowFirst = 0, m_windowRows = 0;
+    std::uint32_t m_nextSourceRow = 0; // the next row the source has not delivered
+};
+
+bool WarpedInput::Start()
+{
+    m_pool = WorkerPool::Acquire();
+    const unsigned workers = (m_pool ? m_pool->Size() : 0) + 1;
+    for (unsigned i = 0; i < workers; ++i) {
+        ProjWorker worker;
+        worker.context.reset(new (std::nothrow) ProjContext(m_proj));
+        if (!worker.context || !worker.context->Get())
+            return false;
+        worker.transformation = ProjObject(&m_proj, m_proj.proj_clone(worker.context->Get(), m_transformation.Get()));
+        if (!worker.transformation)
+            return false;
+        m_workers.push_back(std::move(worker));
+    }
+    return PlanWindow();
+}
+
+void WarpedInput::InParallel(std::uint32_t count,
+                             const std::function<void(unsigned, std::uint32_t, std::uint32_t)>& work)
+{
+    const unsigned tasks = std::max(1u, std::min<unsigned>(static_cast<unsigned>(m_workers.size()), count));
+    std::mutex mutex;
+    std::condition_variable done;
+    unsigned remaining = tasks - 1;
+    auto range = [&](unsigned task) {
+        const std::uint32_t first = static_cast<std::uint32_t>(std::uint64_t{count} * task / tasks);
+        const std::uint32_t end = static_cast<std::uint32_t>(std::uint64_t{count} * (task + 1) / tasks);
+        work(task, first, end);
+    };
+    for (unsigned task = 1; task < tasks; ++task)
+        m_pool->Submit([&, task] {
+            range(task);
+            std::lock_guard lock(mutex);
+            if (--remaining == 0)
+                done.notify_one();
+        });
+    range(0);
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return remaining == 0; });
+}
+
+void WarpedInput::Positions(unsigned worker, double firstRow, std::uint32_t rows, double firstColumn,
+                            std::uint32_t columns, double* u, double* v)
+{
+    PJ* transformation = m_workers[worker].transformation.Get();
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        double* x = u + std::size_t{row} * columns;
+        double* y = v + std::size_t{row} * columns;
+        const double northing = m_grid.north - (firstRow + row) * m_grid.yResolution;
+        for (std::uint32_t column = 0; column < columns; ++column) {
+            x[column] = m_grid.west + (firstColumn + column) * m_grid.xResolution;
+            y[column] = northing;
+        }
+        m_proj.proj_trans_generic(transformation, PJ_INV, x, sizeof(double), columns, y, sizeof(double), columns,
+                                  nullptr, 0, 0, nullptr, 0, 0);
+        for (std::uint32_t column = 0; column < columns; ++column) {
+            if (x[column] == HUGE_VAL || y[column] == HUGE_VAL || !std::isfinite(x[column]) ||
+                !std::isfinite(y[column])) {
+                x[column] = y[column] = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
+            double column0 = 0, row0 = 0;
+            m_toPixels.Apply(x[column], y[column], column0, row0);
+            x[column] = column0;
+            y[column] = row0;
+        }
+    }
+}
+
+// Which source rows each band reads, from its edges: the image of a band's inside lies
+// within the image of its edges, so the extremes of their rows bound the band's. A band
+// whose edges PROJ cannot all carry keeps every row from the first.
+bool WarpedInput::PlanWindow()
+{
+    const std::uint32_t bands = (m_grid.height + kBandRows - 1) / kBandRows;
+    std::vector<std::int64_t> firstRow(bands, 0);
+    const double offset = m_kernel.UsesCorners() ? 0.0 : 0.5;
+    const std::uint32_t columns = PositionColumns();
+    std::vector<std::vector<double>> scratch(m_workers.size());
+    InParallel(bands, [&](unsigned worker, std::uint32_t first, std::uint32_t end) {
+        std::vector<double>& points = scratch[worker];
+        for (std::uint32_t band = first; band < end; ++band) {
+            const std::uint32_t rows = PositionRows(band);
+            const std::size_t edgePoints = 2 * std::size_t{columns} + 2 * std::size_t{rows};
+            points.assign(2 * edgePoints, 0);
+            double* u = points.data();
+            double* v = points.data() + edgePoints;
+            const double top = band * kBandRows + offset;
+            Positions(worker, top, 1, offset, columns, u, v);
+            Positions(worker, top + rows - 1, 1, offset, columns, u + columns, v + columns);
+            double* left = u + 2 * columns;
+            double* leftV = v + 2 * columns;
+            for (std::uint32_t row = 0; row < rows; ++row) {
+                Positions(worker, top + row, 1, offset, 1, left + row, leftV + row);
+                Positions(worker, top + row, 1, offset + columns - 1, 1, left + rows + row, leftV + rows + row);
+            }
+            double least = std::numeric_limits<double>::infinity();
+            bool whole = true;
+            for (std::size_t i = 0; i < edgePoints; ++i) {
+                if (std::isnan(v[i]))
+                    whole = false;
+                else
+                    least = std::min(least, v[i]);
+            }
+            firstRow[band] = whole ? static_cast<std::int64_t>(std::floor(std::max(least, -1.0))) - kRowMargin : 0;
+        }
+    });
+    m_keepFrom.assign(bands, 0);
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (std::uint32_t band = bands; band-- > 0;) {
+        least = std::min(least, firstRow[band]);
+        m_keepFrom[band] = std::max<std::int64_t>(0, least);
+    }
+    return true;
+}
+
+bool WarpedInput::FillWindow(std::int64_t firstNeeded, std::int64_t lastNeeded, std::int64_t keepFrom)
+{
+    const std::size_t width = m_source->Width();
+    // Rows no band reads again go first.
+    const std::int64_t drop = std::clamp<std::int64_t>(keepFrom - m_windowFirst, 0, m_windowRows);
+    if (drop > 0) {
+        std::memmove(m_window.Data(), m_window.Data() + drop * width, (m_windowRows - drop) * width * 2);
+        m_windowFirst += drop;
+        m_windowRows -= drop;
+    }
+    // Rows no band reads at all are skipped.
+    if (m_windowRows == 0) {
+        m_nextSourceRow =
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(keepFrom, m_nextSourceRow, m_source->Height()));
+        m_windowFirst = m_nextSourceRow;
+    }
+    if (lastNeeded < firstNeeded)
+        return true;
+    if (firstNeeded < m_windowFirst) {
+        // The plan's bound failed: the output must not hide it.
+        m_failure = ConvertStatus::ReadFailed;
+        return false;
+    }
+    const std::int64_t last = std::min<std::int64_t>(lastNeeded, m_source->Height() - 1);
+    if (last < m_nextSourceRow)
+        return true;
+    const std::int64_t newRows = last + 1 - m_nextSourceRow;
+    if (!m_window.Resize((m_windowRows + newRows) * width)) {
+        m_failure = ConvertStatus::OutOfMemory;
+        return false;
+    }
+    if (!m_source->ReadRows(m_nextSourceRow, static_cast<std::uint32_t>(newRows),
+                            m_window.Data() + m_windowRows * width)) {
+        m_failure = m_source->ReadFailure();
+        return false;
+    }
+    m_windowRows += newRows;
+    m_nextSourceRow = static_cast<std::uint32_t>(last + 1);
+    return true;
+}
+
+bool WarpedInput::ComputeBand(std::uint32_t band)
+{
+    const std::uint32_t rows = BandHeight(band), positionRows = PositionRows(band), columns = PositionColumns();
+    const std::size_t points = std::size_t{positionRows} * columns;
+    if (!m_u.Resize(points) || !m_v.Resize(points) || !m_band.Resize(std::size_t{rows} * m_grid.width)) {
+        m_failure = ConvertStatus::OutOfMemory;
+        return false;
+    }
+    const double offset = m_kernel.UsesCorners() ? 0.0 : 0.5;
+    InParallel(positionRows, [&](unsigned worker, std::uint32_t first, std::uint32_t end) {
+        Positions(worker, band * kBandRows + first + offset, end - first, offset, columns,
+                  m_u.Data() + std::size_t{first} * columns, m_v.Data() + std::size_t{first} * columns);
+    });
+    double least = std::numeric_limits<double>::infinity(), most = -least;
+    const double width = m_source->Width(), height = m_source->Height();
+    for (std::size_t i = 0; i < points; ++i) {
+        double u = m_u.Data()[i], v = m_v.Data()[i];
+        if (m_kernel.UsesCorners()) {
+            // A footprint reaches the rows between its corners, wherever they are.
+            if (std::isnan(v))
+                continue;
+            v = std::clamp(v, 0.0, height - 1);
+        } else if (!(u >= 0 && u < width && v >= 0 && v < height)) {
+            continue; // a centre off the image reads nothing
+        }
+        least = std::min(least, v);
+        most = std::max(most, v);
+    }
+    std::int64_t firstNeeded = 0, lastNeeded = -1;
+    if (least <= most) {
+        firstNeeded = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(least)) - m_kernel.Reach());
+        lastNeeded = static_cast<std::int64_t>(std::floor(most)) + m_kernel.Reach();
+    }
+    if (!FillWindow(firstNeeded, lastNeeded, m_keepFrom[band]))
+        return false;
+    SourceWindow window{m_window.Data(), m_windowFirst, m_windowRows};
+    InParallel(rows, [&](unsigned, std::uint32_t first, std::uint32_t end) {
+        for (std::uint32_t row = first; row < end; ++row)
+            m_kernel.ResampleRow(window, m_u.Data(), m_v.Data(), columns, row, m_grid.width,
+                                 m_band.Data() + std::size_t{row} * m_grid.width);
+    });
+    m_currentBand = band;
+    return true;
+}
+
+bool WarpedInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
+{
+    if (!m_source->ReadRows(0, 0, nullptr)) {
+        m_failure = m_source->ReadFailure();
+        return false;
+    }
+    for (std::uint32_t row = firstRow; row < firstRow + count; ++row) {
+        const std::uint32_t band = row / kBandRows;
+        if (band != m_currentBand && !ComputeBand(band))
+            return false;
+        std::memcpy(out + std::size_t{row - firstRow} * m_grid.width,
+                    m_band.Data() + std::size_t{row - band * kBandRows} * m_grid.width, std::size_t{m_grid.width} * 2);
+    }
+    return true;
+}
+
+bool WarpedInput::WriteGeoreferencing(TIFF* output)
+{
+    double tiepoint[6] = {0, 0, 0, m_grid.west, m_grid.north, 0};
+    double scale[3] = {m_grid.xResolution, m_grid.yResolution, 0};
+    if (!TIFFSetField(output, TIFFTAG_GEOTIEPOINTS, 6, tiepoint) ||
+        !TIFFSetField(output, TIFFTAG_GEOPIXELSCALE, 3, scale))
+        return false;
+    GTIF* keySet = NewKeySet(output);
+    if (!keySet)
+        return false;
+    WriteTargetKeys(keySet, m_keys);
+    const bool written = GTIFWriteKeys(keySet) != 0;
+    GTIFFree(keySet);
+    if (!written || !m_georeferencing.nodataText)
+        return written;
+    static const TIFFFieldInfo kNodataTag[] = {
+        {TIFFTAG_GDAL_NODATA, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+    if (!TIFFFieldWithTag(output, TIFFTAG_GDAL_NODATA) && TIFFMergeFieldInfo(output, kNodataTag, 1) != 0)
+        return false;
+    return TIFFSetField(output, TIFFTAG_GDAL_NODATA, m_georeferencing.nodataText->c_str()) == 1;
+}
+
+OpenedInput Refused(OpenedInput& source, ConvertStatus status)
+{
+    OpenedInput refused;
+    refused.status = status;
+    refused.file = source.file;
+    return refused;
+}
+
+} // namespace
+
+OpenedInput OpenWarpedInput(OpenedInput source, const ConvertOptions& options)
+{
+    const ReprojectionOptions& reprojection = options.reprojection;
+    if (!source.raster || reprojection.targetCrs.empty())
+        return source;
+    if (reprojection.resampling == Resampling::Bilinear || reprojection.resampling == Resampling::Cubic) {
+        const MappingRule rule = options.chooseRule ? options.chooseRule(source.raster->RuleText()) : options.rule;
+        if (rule == MappingRule::Quality)
+            return Refused(source, ConvertStatus::ResamplingNotForQuality);
+    }
+    const ProjLibrary* proj = LoadProj();
+    if (!proj)
+        return Refused(source, ConvertStatus::ReprojectionUnavailable);
+    std::unique_ptr<ProjContext> context(new (std::nothrow) ProjContext(*proj));
+    if (!context || !context->Get())
+        return Refused(source, ConvertStatus::OutOfMemory);
+    PJ_CONTEXT* ctx = context->Get();
+
+    // A PROJ string names a CRS only with +type=crs, which users (and gdalwarp) leave out.
+    std::string definition = reprojection.targetCrs;
+    if (definition.find("+proj=") != std::string::npos && definition.find("+type=crs") == std::string::npos)
+        definition += " +type=crs";
+    ProjObject target(proj, proj->proj_create(ctx, definition.c_str()));
+    if (!target)
+        return Refused(source, ConvertStatus::TargetCrsUnknown);
+    std::optional<TargetKeys> keys = DescribeTargetKeys(*proj, ctx, target.Get());
+    if (!keys)
+        return Refused(source, ConvertStatus::TargetCrsNotSupported);
+
+    std::optional<SourceGeoreferencing> georeferencing = ReadSourceGeoreferencing(*source.raster);
+    if (!georeferencing)
+        return Refused(source, ConvertStatus::SourceCrsNotReprojectable);
+    ProjObject sourceCrs(proj, proj->proj_create(ctx, georeferencing->crs.c_str()));
+    if (!sourceCrs)
+        return Refused(source, ConvertStatus::SourceCrsNotReprojectable);
+    ProjObject raw(proj, proj->proj_create_crs_to_crs_from_pj(ctx, sourceCrs.Get(), target.Get(), nullptr, nullptr));
+    if (!raw)
+        return Refused(source, ConvertStatus::SourceCrsNotReprojectable);
+    ProjObject transformation(proj, proj->proj_normalize_for_visualization(ctx, raw.Get()));
+    if (!transformation)
+        return Refused(source, ConvertStatus::SourceCrsNotReprojectable);
+
+    const ChosenGrid chosen = ChooseTargetGrid(*proj, transformation.Get(), keys->geographic, *georeferencing,
+                                               source.raster->Width(), source.raster->Height(), reprojection);
+    if (chosen.choice == GridChoice::AcrossAntimeridian)
+        return Refused(source, ConvertStatus::FootprintAcrossAntimeridian);
+    if (chosen.choice != GridChoice::Ok)
+        return Refused(source, ConvertStatus::TargetGridInvalid);
+
+    // Released before the context they were made in passes to the stage.
+    raw.Reset();
+    sourceCrs.Reset();
+    target.Reset();
+    std::unique_ptr<WarpedInput> warped(
+        new (std::nothrow) WarpedInput(std::move(source.raster), *proj, std::move(context), std::move(transformation),
+                                       *georeferencing, chosen.grid, std::move(*keys), reprojection.resampling));
+    if (!warped || !warped->Start())
+        return Refused(source, ConvertStatus::OutOfMemory);
+    OpenedInput opened;
+    opened.raster = std::move(warped);
+    opened.file = source.file;
+    return opened;
+}
+
+} // namespace pardovex
