@@ -36,6 +36,9 @@ public:
 
     // Whether the positions given are the output pixels' corners (mode) rather than centres.
     bool UsesCorners() const { return m_resampling == Resampling::Mode; }
+    // Whether a position a hair's breadth off changes the pixels read (near, mode), so that
+    // positions near a source pixel's edge must be PROJ's own.
+    bool ExactAtEdges() const { return m_resampling == Resampling::Near || m_resampling == Resampling::Mode; }
     // How many source rows beyond a position's own the kernel reads, either way.
     std::int64_t Reach() const { return m_resampling == Resampling::Cubic ? 2 : 1; }
 

@@ -26,6 +26,10 @@ namespace {
 
 // Output rows computed together: their source positions, then their values.
 constexpr std::uint32_t kBandRows = 32;
+// PROJ's positions are taken every kLatticeStep points of a band, the rest interpolated
+// between them where the interpolation is bounded within kInterpolationBound pixels.
+constexpr std::uint32_t kLatticeStep = 8;
+constexpr double kInterpolationBound = 1e-3;
 // Source rows kept beyond those a band's edges reach: the widest kernel's reach, and one more.
 constexpr std::int64_t kRowMargin = 3;
 
@@ -105,6 +109,16 @@ private:
     // output rows and columns, into u and v (NaN where PROJ gives none).
     void Positions(unsigned worker, double firstRow, std::uint32_t rows, double firstColumn, std::uint32_t columns,
                    double* u, double* v);
+    // The same, the points step rows and columns apart.
+    void Positions(unsigned worker, double firstRow, std::uint32_t rows, double firstColumn, std::uint32_t columns,
+                   std::nullptr_t, std::nullptr_t, double* u, double* v, std::int64_t step);
+    // The same for a band's points of columns [firstColumn, endColumn) of a row of columns
+    // points (a stride), from PROJ's positions every kLatticeStep points, interpolated where
+    // the bound holds (see the definition).
+    void BandPositions(unsigned worker, double firstRow, std::uint32_t rows, double offset, std::uint32_t columns,
+                       std::uint32_t firstColumn, std::uint32_t endColumn, double* u, double* v);
+    // Carries target coordinates into source pixel positions in place (NaN where PROJ cannot).
+    void ToSourcePixels(unsigned worker, double* x, double* y, std::size_t count);
     bool PlanWindow();
     bool ComputeBand(std::uint32_t band);
     bool FillWindow(std::int64_t firstNeeded, std::int64_t lastNeeded, std::int64_t keepFrom);
@@ -176,28 +190,149 @@ void WarpedInput::InParallel(std::uint32_t count,
 void WarpedInput::Positions(unsigned worker, double firstRow, std::uint32_t rows, double firstColumn,
                             std::uint32_t columns, double* u, double* v)
 {
-    PJ* transformation = m_workers[worker].transformation.Get();
+    Positions(worker, firstRow, rows, firstColumn, columns, nullptr, nullptr, u, v, 1);
+}
+
+void WarpedInput::Positions(unsigned worker, double firstRow, std::uint32_t rows, double firstColumn,
+                            std::uint32_t columns, std::nullptr_t, std::nullptr_t, double* u, double* v,
+                            std::int64_t step)
+{
     for (std::uint32_t row = 0; row < rows; ++row) {
         double* x = u + std::size_t{row} * columns;
         double* y = v + std::size_t{row} * columns;
-        const double northing = m_grid.north - (firstRow + row) * m_grid.yResolution;
+        const double northing = m_grid.north - (firstRow + static_cast<double>(row * step)) * m_grid.yResolution;
         for (std::uint32_t column = 0; column < columns; ++column) {
-            x[column] = m_grid.west + (firstColumn + column) * m_grid.xResolution;
+            x[column] = m_grid.west + (firstColumn + static_cast<double>(column * step)) * m_grid.xResolution;
             y[column] = northing;
         }
-        m_proj.proj_trans_generic(transformation, PJ_INV, x, sizeof(double), columns, y, sizeof(double), columns,
-                                  nullptr, 0, 0, nullptr, 0, 0);
-        for (std::uint32_t column = 0; column < columns; ++column) {
-            if (x[column] == HUGE_VAL || y[column] == HUGE_VAL || !std::isfinite(x[column]) ||
-                !std::isfinite(y[column])) {
-                x[column] = y[column] = std::numeric_limits<double>::quiet_NaN();
-                continue;
-            }
-            double column0 = 0, row0 = 0;
-            m_toPixels.Apply(x[column], y[column], column0, row0);
-            x[column] = column0;
-            y[column] = row0;
+        ToSourcePixels(worker, x, y, columns);
+    }
+}
+
+void WarpedInput::ToSourcePixels(unsigned worker, double* x, double* y, std::size_t count)
+{
+    if (count == 0)
+        return;
+    m_proj.proj_trans_generic(m_workers[worker].transformation.Get(), PJ_INV, x, sizeof(double), count, y,
+                              sizeof(double), count, nullptr, 0, 0, nullptr, 0, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (x[i] == HUGE_VAL || y[i] == HUGE_VAL || !std::isfinite(x[i]) || !std::isfinite(y[i])) {
+            x[i] = y[i] = std::numeric_limits<double>::quiet_NaN();
+            continue;
         }
+        double column = 0, row = 0;
+        m_toPixels.Apply(x[i], y[i], column, row);
+        x[i] = column;
+        y[i] = row;
+    }
+}
+
+// The bilinear interpolation of a function f over a cell of the lattice errs by at most
+// (|f_xx| h^2 + |f_yy| h^2) / 8, h the lattice step; the second differences of PROJ's
+// positions at the cell's corners (over the lattice's neighbours) give h^2 f_xx and h^2 f_yy
+// there. The bound taken is twice the larger of that estimate and the error found at the
+// cell's centre, which is carried by PROJ too. A cell above kInterpolationBound, or with a
+// point PROJ does not carry, is carried by PROJ point by point; so are the points that fall
+// within the bound of a source pixel's edge, for near and mode, so that which pixel holds
+// them is PROJ's own answer.
+void WarpedInput::BandPositions(unsigned worker, double firstRow, std::uint32_t rows, double offset,
+                                std::uint32_t columns, std::uint32_t firstColumn, std::uint32_t endColumn, double* u,
+                                double* v)
+{
+    constexpr std::int64_t h = kLatticeStep;
+    // Lattice points from one before the first to one past the last, either way.
+    const std::int64_t firstX = static_cast<std::int64_t>(firstColumn) / h - 1;
+    const std::int64_t endX = (static_cast<std::int64_t>(endColumn) + h - 1) / h + 2;
+    const std::int64_t endY = (static_cast<std::int64_t>(rows) + h - 1) / h + 2;
+    const std::size_t latticeColumns = static_cast<std::size_t>(endX - firstX);
+    const std::size_t latticeRows = static_cast<std::size_t>(endY + 1);
+    thread_local std::vector<double> lu, lv, cu, cv;
+    lu.assign(latticeRows * latticeColumns, 0);
+    lv.assign(latticeRows * latticeColumns, 0);
+    for (std::size_t row = 0; row < latticeRows; ++row)
+        Positions(worker, firstRow + (static_cast<double>(row) - 1) * h, 1, offset + static_cast<double>(firstX) * h,
+                  static_cast<std::uint32_t>(latticeColumns), nullptr, nullptr, lu.data() + row * latticeColumns,
+                  lv.data() + row * latticeColumns, h);
+    auto at = [&](const std::vector<double>& lattice, std::int64_t y, std::int64_t x) {
+        return lattice[static_cast<std::size_t>(y + 1) * latticeColumns + static_cast<std::size_t>(x - firstX)];
+    };
+    // The cells' centres.
+    const std::size_t cellRows = latticeRows - 3, cellColumns = latticeColumns - 3;
+    cu.assign(cellRows * cellColumns, 0);
+    cv.assign(cellRows * cellColumns, 0);
+    for (std::size_t row = 0; row < cellRows; ++row)
+        Positions(worker, firstRow + (static_cast<double>(row) + 0.5) * h, 1,
+                  offset + (static_cast<double>(firstX + 1) + 0.5) * h, static_cast<std::uint32_t>(cellColumns),
+                  nullptr, nullptr, cu.data() + row * cellColumns, cv.data() + row * cellColumns, h);
+
+    const bool edgesMatter = m_kernel.ExactAtEdges();
+    thread_local std::vector<std::size_t> exact;
+    exact.clear();
+    for (std::int64_t cy = 0; cy < static_cast<std::int64_t>(cellRows); ++cy) {
+        for (std::int64_t cx = firstX + 1; cx < firstX + 1 + static_cast<std::int64_t>(cellColumns); ++cx) {
+            const std::int64_t x0 = cx * h, y0 = cy * h;
+            if (x0 >= endColumn || y0 >= rows)
+                continue;
+            double bound = 0;
+            for (const std::vector<double>* lattice : {&lu, &lv}) {
+                for (std::int64_t y = cy; y <= cy + 1; ++y)
+                    for (std::int64_t x = cx; x <= cx + 1; ++x) {
+                        const double xx = at(*lattice, y, x - 1) - 2 * at(*lattice, y, x) + at(*lattice, y, x + 1);
+                        const double yy = at(*lattice, y - 1, x) - 2 * at(*lattice, y, x) + at(*lattice, y + 1, x);
+                        // std::max would drop a NaN: one makes the bound infinite.
+                        const double estimate = (std::abs(xx) + std::abs(yy)) / 8;
+                        bound = std::isfinite(estimate) ? std::max(bound, estimate) : HUGE_VAL;
+                    }
+                const double centre = (at(*lattice, cy, cx) + at(*lattice, cy, cx + 1) + at(*lattice, cy + 1, cx) +
+                                       at(*lattice, cy + 1, cx + 1)) /
+                                      4;
+                const std::vector<double>& exactCentre = lattice == &lu ? cu : cv;
+                const double found =
+                    exactCentre[static_cast<std::size_t>(cy) * cellColumns + static_cast<std::size_t>(cx - firstX - 1)];
+                const double error = std::abs(centre - found);
+                bound = std::isfinite(error) ? std::max(bound, error) : HUGE_VAL;
+            }
+            bound *= 2;
+            const bool interpolate = bound <= kInterpolationBound;
+            const std::int64_t x1 = std::min<std::int64_t>(x0 + h, endColumn),
+                               y1 = std::min<std::int64_t>(y0 + h, rows);
+            const double u00 = at(lu, cy, cx), u10 = at(lu, cy, cx + 1), u01 = at(lu, cy + 1, cx),
+                         u11 = at(lu, cy + 1, cx + 1);
+            const double v00 = at(lv, cy, cx), v10 = at(lv, cy, cx + 1), v01 = at(lv, cy + 1, cx),
+                         v11 = at(lv, cy + 1, cx + 1);
+            for (std::int64_t y = y0; y < y1; ++y) {
+                const double fy = static_cast<double>(y - y0) / h;
+                const double ua = u00 + (u01 - u00) * fy, ub = u10 + (u11 - u10) * fy;
+                const double va = v00 + (v01 - v00) * fy, vb = v10 + (v11 - v10) * fy;
+                for (std::int64_t x = x0; x < x1; ++x) {
+                    const std::size_t index = static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x);
+                    if (!interpolate) {
+                        exact.push_back(index);
+                        continue;
+                    }
+                    const double fx = static_cast<double>(x - x0) / h;
+                    const double pu = ua + (ub - ua) * fx, pv = va + (vb - va) * fx;
+                    u[index] = pu;
+                    v[index] = pv;
+                    if (edgesMatter &&
+                        (std::abs(pu - std::round(pu)) <= bound || std::abs(pv - std::round(pv)) <= bound))
+                        exact.push_back(index);
+                }
+            }
+        }
+    }
+    // The points left to PROJ, in one call.
+    thread_local std::vector<double> ex, ey;
+    ex.resize(exact.size());
+    ey.resize(exact.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        ex[i] = m_grid.west + (offset + static_cast<double>(exact[i] % columns)) * m_grid.xResolution;
+        ey[i] = m_grid.north - (firstRow + static_cast<double>(exact[i] / columns)) * m_grid.yResolution;
+    }
+    ToSourcePixels(worker, ex.data(), ey.data(), exact.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        u[exact[i]] = ex[i];
+        v[exact[i]] = ey[i];
     }
 }
 
@@ -298,9 +433,10 @@ bool WarpedInput::ComputeBand(std::uint32_t band)
         return false;
     }
     const double offset = m_kernel.UsesCorners() ? 0.0 : 0.5;
-    InParallel(positionRows, [&](unsigned worker, std::uint32_t first, std::uint32_t end) {
-        Positions(worker, band * kBandRows + first + offset, end - first, offset, columns,
-                  m_u.Data() + std::size_t{first} * columns, m_v.Data() + std::size_t{first} * columns);
+    const std::uint32_t cells = (columns + kLatticeStep - 1) / kLatticeStep;
+    InParallel(cells, [&](unsigned worker, std::uint32_t first, std::uint32_t end) {
+        BandPositions(worker, band * kBandRows + offset, positionRows, offset, columns, first * kLatticeStep,
+                      std::min(columns, end * kLatticeStep), m_u.Data(), m_v.Data());
     });
     double least = std::numeric_limits<double>::infinity(), most = -least;
     const double width = m_source->Width(), height = m_source->Height();
