@@ -10,8 +10,9 @@ namespace pardovex {
 namespace {
 
 // Sample points of the source, in its pixel grid: every pixel corner of the edges, and the
-// inside every kInsideStep pixels.
+// inside on a lattice of at most kInsideSide points a side, at least kInsideStep pixels apart.
 constexpr std::uint32_t kInsideStep = 16;
+constexpr std::uint32_t kInsideSide = 64;
 // A point is inside the source projection's domain when its round trip through the target
 // lands within this many pixels of it.
 constexpr double kRoundTripPixels = 1e-3;
@@ -41,8 +42,10 @@ Points SamplePoints(std::uint32_t width, std::uint32_t height)
         points.Add(0, row);
         points.Add(width, row);
     }
-    for (std::uint32_t row = kInsideStep; row < height; row += kInsideStep)
-        for (std::uint32_t column = kInsideStep; column < width; column += kInsideStep)
+    const std::uint32_t rowStep = std::max(kInsideStep, height / kInsideSide);
+    const std::uint32_t columnStep = std::max(kInsideStep, width / kInsideSide);
+    for (std::uint32_t row = rowStep; row < height; row += rowStep)
+        for (std::uint32_t column = columnStep; column < width; column += columnStep)
             points.Add(column + 0.5, row + 0.5);
     return points;
 }

@@ -26,7 +26,8 @@ struct ChosenGrid {
 // The grid the options ask for. The pixel size, when not given, is gdalwarp's: the length of
 // the source's diagonal in the target divided by its length in pixels, square, rounded to four
 // significant digits. The extent, when not given, holds the source's footprint: its edges at
-// every pixel and its inside every 16 pixels, less the points outside its projection's domain
+// every pixel and its inside on a lattice of 64 x 64 points
+// (16 pixels apart in smaller images), less the points outside its projection's domain
 // (those that do not come back to themselves). Snapped, the grid's edges are whole multiples
 // of the pixel size, taken outward. A footprint whose longitudes jump across ±180° in a
 // geographic target is refused: the extent then has to be given.

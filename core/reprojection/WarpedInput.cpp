@@ -25,7 +25,7 @@ namespace pardovex {
 namespace {
 
 // Output rows computed together: their source positions, then their values.
-constexpr std::uint32_t kBandRows = 32;
+constexpr std::uint32_t kBandRows = 128;
 // PROJ's positions are taken every kLatticeStep points of a band, the rest interpolated
 // between them where the interpolation is bounded within kInterpolationBound pixels.
 constexpr std::uint32_t kLatticeStep = 8;
@@ -434,25 +434,34 @@ bool WarpedInput::ComputeBand(std::uint32_t band)
     }
     const double offset = m_kernel.UsesCorners() ? 0.0 : 0.5;
     const std::uint32_t cells = (columns + kLatticeStep - 1) / kLatticeStep;
-    InParallel(cells, [&](unsigned worker, std::uint32_t first, std::uint32_t end) {
-        BandPositions(worker, band * kBandRows + offset, positionRows, offset, columns, first * kLatticeStep,
-                      std::min(columns, end * kLatticeStep), m_u.Data(), m_v.Data());
-    });
-    double least = std::numeric_limits<double>::infinity(), most = -least;
     const double width = m_source->Width(), height = m_source->Height();
-    for (std::size_t i = 0; i < points; ++i) {
-        double u = m_u.Data()[i], v = m_v.Data()[i];
-        if (m_kernel.UsesCorners()) {
-            // A footprint reaches the rows between its corners, wherever they are.
-            if (std::isnan(v))
-                continue;
-            v = std::clamp(v, 0.0, height - 1);
-        } else if (!(u >= 0 && u < width && v >= 0 && v < height)) {
-            continue; // a centre off the image reads nothing
-        }
-        least = std::min(least, v);
-        most = std::max(most, v);
-    }
+    std::vector<double> leastOf(m_workers.size(), HUGE_VAL), mostOf(m_workers.size(), -HUGE_VAL);
+    InParallel(cells, [&](unsigned worker, std::uint32_t first, std::uint32_t end) {
+        const std::uint32_t firstColumn = first * kLatticeStep, endColumn = std::min(columns, end * kLatticeStep);
+        BandPositions(worker, band * kBandRows + offset, positionRows, offset, columns, firstColumn, endColumn,
+                      m_u.Data(), m_v.Data());
+        // The source rows the points read.
+        double least = HUGE_VAL, most = -HUGE_VAL;
+        for (std::uint32_t row = 0; row < positionRows; ++row)
+            for (std::uint32_t column = firstColumn; column < endColumn; ++column) {
+                const std::size_t i = std::size_t{row} * columns + column;
+                double u = m_u.Data()[i], v = m_v.Data()[i];
+                if (m_kernel.UsesCorners()) {
+                    // A footprint reaches the rows between its corners, wherever they are.
+                    if (std::isnan(v))
+                        continue;
+                    v = std::clamp(v, 0.0, height - 1);
+                } else if (!(u >= 0 && u < width && v >= 0 && v < height)) {
+                    continue; // a centre off the image reads nothing
+                }
+                least = std::min(least, v);
+                most = std::max(most, v);
+            }
+        leastOf[worker] = least;
+        mostOf[worker] = most;
+    });
+    const double least = *std::min_element(leastOf.begin(), leastOf.end());
+    const double most = *std::max_element(mostOf.begin(), mostOf.end());
     std::int64_t firstNeeded = 0, lastNeeded = -1;
     if (least <= most) {
         firstNeeded = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(least)) - m_kernel.Reach());
