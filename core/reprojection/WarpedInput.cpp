@@ -33,6 +33,19 @@ constexpr double kInterpolationBound = 1e-3;
 // Source rows kept beyond those a band's edges reach: the widest kernel's reach, and one more.
 constexpr std::int64_t kRowMargin = 3;
 
+// Whether x lies within bound of a whole number (or is too far out to tell at once): the
+// fraction is taken after a shift that leaves it exact to 2^-28, which the slack covers.
+inline bool NearWhole(double x, double bound)
+{
+    constexpr double kShift = 16777216.0; // 2^24
+    if (!(std::abs(x) < kShift))
+        return true;
+    const double shifted = x + kShift;
+    const double fraction = shifted - static_cast<double>(static_cast<std::int64_t>(shifted));
+    const double slack = bound + 1e-8;
+    return fraction <= slack || fraction >= 1 - slack;
+}
+
 // A buffer that reports, rather than throws, when memory runs out.
 template <typename T> class Buffer {
 public:
@@ -134,7 +147,7 @@ private:
     Resampler m_kernel;
     ConvertStatus m_failure = ConvertStatus::ReadFailed;
 
-    std::shared_ptr<WorkerPool> m_pool;
+    std::shared_ptr<WorkerPool> m_pool; // nullptr: the job's thread alone
     std::vector<ProjWorker> m_workers;
 
     std::vector<std::int64_t> m_keepFrom; // per band: the first source row it or a later band reads
@@ -148,6 +161,7 @@ private:
 
 bool WarpedInput::Start()
 {
+    // The pool the pipeline's workers come from: jobs that run at once share the machine's cores.
     m_pool = WorkerPool::Acquire();
     const unsigned workers = (m_pool ? m_pool->Size() : 0) + 1;
     for (unsigned i = 0; i < workers; ++i) {
@@ -314,8 +328,7 @@ void WarpedInput::BandPositions(unsigned worker, double firstRow, std::uint32_t 
                     const double pu = ua + (ub - ua) * fx, pv = va + (vb - va) * fx;
                     u[index] = pu;
                     v[index] = pv;
-                    if (edgesMatter &&
-                        (std::abs(pu - std::round(pu)) <= bound || std::abs(pv - std::round(pv)) <= bound))
+                    if (edgesMatter && (NearWhole(pu, bound) || NearWhole(pv, bound)))
                         exact.push_back(index);
                 }
             }
