@@ -18,6 +18,28 @@ double CubicWeight(double distance)
     return 0;
 }
 
+// max(floor(x), 0), at most limit, for x not NaN, without floor(): a library call on the
+// baseline x86-64 (truncation is floor for x >= 0).
+std::int64_t FloorFromZero(double x, std::uint32_t limit)
+{
+    if (!(x > 0))
+        return 0;
+    if (x >= limit)
+        return limit;
+    return static_cast<std::int64_t>(x);
+}
+
+// min(ceil(x), limit), for x not NaN; -1 stands for every value below 0.
+std::int64_t CeilUpTo(double x, std::uint32_t limit)
+{
+    if (x >= limit)
+        return limit;
+    if (!(x > 0))
+        return x > -1 ? 0 : -1;
+    const std::int64_t whole = static_cast<std::int64_t>(x);
+    return whole + (static_cast<double>(whole) < x ? 1 : 0);
+}
+
 } // namespace
 
 void Resampler::ResampleRow(const SourceWindow& window, const double* u, const double* v, std::uint32_t columns,
@@ -63,17 +85,45 @@ std::int16_t Resampler::Mode(const SourceWindow& window, double u0, double v0, d
     const double top = std::min(v0, v1), bottom = std::max(v0, v1);
     // The small nudges keep a corner a rounding error past an edge from taking in a whole
     // row or column of pixels it does not overlap.
-    std::int64_t firstColumn = static_cast<std::int64_t>(std::max(std::floor(left + 1e-10), 0.0));
-    std::int64_t endColumn =
-        static_cast<std::int64_t>(std::min(std::ceil(right - 1e-10), static_cast<double>(m_width)));
-    std::int64_t firstRow = static_cast<std::int64_t>(std::max(std::floor(top + 1e-10), 0.0));
-    std::int64_t endRow = static_cast<std::int64_t>(std::min(std::ceil(bottom - 1e-10), static_cast<double>(m_height)));
+    std::int64_t firstColumn = FloorFromZero(left + 1e-10, m_width);
+    std::int64_t endColumn = CeilUpTo(right - 1e-10, m_width);
+    std::int64_t firstRow = FloorFromZero(top + 1e-10, m_height);
+    std::int64_t endRow = CeilUpTo(bottom - 1e-10, m_height);
     if (firstColumn == endColumn && endColumn < m_width)
         ++endColumn;
     if (firstRow == endRow && endRow < m_height)
         ++endRow;
     if (firstColumn >= endColumn || firstRow >= endRow)
         return Empty();
+    // A small box: its samples and their counts in a list, in the order they come.
+    constexpr std::int64_t kSmallBox = 32;
+    if ((endRow - firstRow) * (endColumn - firstColumn) <= kSmallBox) {
+        std::uint16_t seen[kSmallBox];
+        std::uint32_t seenCounts[kSmallBox];
+        int distinct = 0;
+        std::uint16_t best = 0;
+        std::uint32_t bestCount = 0;
+        for (std::int64_t row = firstRow; row < endRow; ++row) {
+            const std::int16_t* samples = window.samples + (row - window.first) * m_width;
+            for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+                if (IsFill(samples[column]))
+                    continue;
+                const std::uint16_t bits = static_cast<std::uint16_t>(samples[column]);
+                int i = 0;
+                while (i < distinct && seen[i] != bits)
+                    ++i;
+                if (i == distinct) {
+                    seen[distinct] = bits;
+                    seenCounts[distinct++] = 0;
+                }
+                if (++seenCounts[i] > bestCount) {
+                    bestCount = seenCounts[i];
+                    best = bits;
+                }
+            }
+        }
+        return bestCount ? static_cast<std::int16_t>(best) : Empty();
+    }
     // Counts by the sample's 16 bits; only the entries touched are cleared after.
     if (counts.size() != 65536)
         counts.assign(65536, 0);
