@@ -157,6 +157,7 @@ private:
     Buffer<std::int16_t> m_window; // source rows [m_windowFirst, m_windowFirst + m_windowRows)
     std::int64_t m_windowFirst = 0, m_windowRows = 0;
     std::uint32_t m_nextSourceRow = 0; // the next row the source has not delivered
+    bool m_sourceSetUp = false;
 };
 
 bool WarpedInput::Start()
@@ -494,9 +495,13 @@ bool WarpedInput::ComputeBand(std::uint32_t band)
 
 bool WarpedInput::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out)
 {
-    if (!m_source->ReadRows(0, 0, nullptr)) {
-        m_failure = m_source->ReadFailure();
-        return false;
+    // The source's own setup, once: a second call would ask for row 0 again after later ones.
+    if (!m_sourceSetUp) {
+        if (!m_source->ReadRows(0, 0, nullptr)) {
+            m_failure = m_source->ReadFailure();
+            return false;
+        }
+        m_sourceSetUp = true;
     }
     for (std::uint32_t row = firstRow; row < firstRow + count; ++row) {
         const std::uint32_t band = row / kBandRows;

@@ -353,6 +353,34 @@ def case_refusals():
             check((read(out)[0] == mapped_zero()).all(), "a grid outside the source is not all empty")
 
 
+def case_granule():
+    """A real granule's field (the fill excluded from mode, and given to pixels without a
+    source) against gdalwarp reading the same field; skipped without the fixtures."""
+    fixtures = os.environ.get("PARDOVEX_FIXTURES_DIR", "")
+    granule = os.path.join(fixtures, "hdf", "MOD09A1.A2017193.h18v04.006.2017202035302.hdf")
+    if not os.path.exists(granule):
+        print("sem o granulo real: pulado")
+        return
+    folder()
+    field = f'HDF4_EOS:EOS_GRID:"{granule}":MOD_Grid_500m_Surface_Reflectance_463:sur_refl_b01'
+    for name, srs, coarse in CRSS[:2]:
+        for resampling, resolution in (("near", None), ("mode", coarse / 2)):
+            label = f"{name}-{resampling}"
+            ours = os.path.join(WORK, label + ".tif")
+            options = ["--field=sur_refl_b01", "--t_srs=" + srs, "-r", resampling]
+            options += [f"--tr={resolution}"] if resolution else []
+            convert(granule, ours, *options)
+            mine, _, _ = read(ours)
+            theirs = gdalwarp(field, ours, srs, resampling, label)
+            u, v = source_positions(field, ours, resampling == "mode")
+            edge = near_edge(u, v)
+            if resampling == "mode":
+                edge = edge[:-1, :-1] | edge[1:, 1:]
+            differ = mine != theirs
+            print(f"{label}: {mine.shape}, {int(edge.sum())} at an edge")
+            check(not (differ & ~edge).any(), f"granule {label}: {int((differ & ~edge).sum())} pixels differ")
+
+
 CASES = {name[5:]: value for name, value in globals().items() if name.startswith("case_")}
 CASES[CASE]()
 if failures:
