@@ -565,7 +565,9 @@ OpenedInput OpenWarpedInput(OpenedInput source, const ConvertOptions& options)
 
     // A PROJ string names a CRS only with +type=crs, which users (and gdalwarp) leave out.
     std::string definition = reprojection.targetCrs;
-    if (definition.find("+proj=") != std::string::npos && definition.find("+type=crs") == std::string::npos)
+    const std::size_t start = definition.find_first_not_of(" \t\n");
+    if (start != std::string::npos && definition.compare(start, 6, "+proj=") == 0 &&
+        definition.find("+type=crs") == std::string::npos)
         definition += " +type=crs";
     ProjObject target(proj, proj->proj_create(ctx, definition.c_str()));
     if (!target)

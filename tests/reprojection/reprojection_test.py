@@ -329,6 +329,14 @@ def case_processors():
         check(outputs[0] == outputs[1], f"{resampling}: other bytes on one processor")
 
 
+WKT_UTM = (
+    'PROJCS["WGS 84 / UTM zone 22S",GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],'
+    'PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],'
+    'PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",-51],PARAMETER["scale_factor",0.9996],'
+    'PARAMETER["false_easting",500000],PARAMETER["false_northing",10000000],UNIT["metre",1],'
+    'EXTENSION["PROJ4","+proj=utm +zone=22 +south +datum=WGS84 +units=m +no_defs"]]')
+
+
 def case_refusals():
     folder()
     source = os.path.join(WORK, "h13v10.tif")
@@ -339,6 +347,7 @@ def case_refusals():
         (["--t_srs=+proj=nada"], 1, "desconhecido pela PROJ"),
         (["--t_srs=EPSG:4978"], 1, "não suportado"),  # geocentric
         (["--t_srs=EPSG:4326", "--te=10,10,11,11"], 0, ""),  # far from the tile: all fill
+        (["--t_srs=" + WKT_UTM, "--te=10,10,11,11"], 0, ""),  # WKT, even with a PROJ.4 extension
         (["--tr=0.01"], 2, "só com --t_srs"),
         (["--t_srs=EPSG:4326", "--tr=0,1"], 2, "resolução inválida"),
         (["--t_srs=EPSG:4326", "--te=1,2,3"], 2, "extensão inválida"),
