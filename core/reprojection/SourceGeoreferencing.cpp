@@ -55,9 +55,10 @@ std::optional<std::string> EarthParameters(const KeyReader& keys)
     if (std::optional<double> prime = keys.Double(GeogPrimeMeridianLongGeoKey); prime && *prime != 0)
         return std::nullopt;
     const std::optional<int> geographic = keys.Short(GeographicTypeGeoKey);
-    if (geographic && *geographic == GCS_WGS_84)
-        return std::string(" +datum=WGS84");
     const std::optional<double> major = keys.Double(GeogSemiMajorAxisGeoKey);
+    // Axes other than the code's win, as in GDAL, which reads the keys' own values.
+    if (geographic && *geographic == GCS_WGS_84 && (!major || std::abs(*major - 6378137.0) < 1e-3))
+        return std::string(" +datum=WGS84");
     if (!major || !(*major > 0))
         return std::nullopt;
     if (std::optional<double> minor = keys.Double(GeogSemiMinorAxisGeoKey); minor && *minor > 0)

@@ -390,6 +390,28 @@ def case_granule():
             check(not (differ & ~edge).any(), f"granule {label}: {int((differ & ~edge).sum())} pixels differ")
 
 
+def case_albers():
+    """The real Albers GeoTIFF, whose keys name WGS 84 beside other axes (GDAL takes the
+    axes), to EPSG:4326 and UTM: gdalwarp's pixels wherever it has a sample; skipped without
+    the fixtures."""
+    source = os.path.join(os.environ.get("PARDOVEX_FIXTURES_DIR", ""), "albers_int16_500x500.tif")
+    if not os.path.exists(source):
+        print("sem o GeoTIFF real: pulado")
+        return
+    folder()
+    nodata = gdal.Open(source).GetRasterBand(1).GetNoDataValue()
+    for name, srs, _ in CRSS[:2]:
+        ours = os.path.join(WORK, name + ".tif")
+        convert(source, ours, "--t_srs=" + srs)
+        mine, _, _ = read(ours)
+        theirs = gdalwarp(source, ours, srs, "near", name)
+        sampled = read(os.path.join(WORK, name + "-gdalwarp16.tif"))[0] != nodata
+        u, v = source_positions(source, ours)
+        differ = (mine != theirs) & sampled & ~near_edge(u, v)
+        print(f"albers {name}: {mine.shape}, {int(sampled.sum())} sampled")
+        check(not differ.any(), f"albers {name}: {int(differ.sum())} pixels differ")
+
+
 CASES = {name[5:]: value for name, value in globals().items() if name.startswith("case_")}
 CASES[CASE]()
 if failures:
