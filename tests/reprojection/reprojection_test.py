@@ -399,7 +399,9 @@ def case_albers():
         print("sem o GeoTIFF real: pulado")
         return
     folder()
-    nodata = gdal.Open(source).GetRasterBand(1).GetNoDataValue()
+    dataset = gdal.Open(source)  # kept: its band lives only as long as it
+    nodata = dataset.GetRasterBand(1).GetNoDataValue()
+    dataset = None
     for name, srs, _ in CRSS[:2]:
         ours = os.path.join(WORK, name + ".tif")
         convert(source, ours, "--t_srs=" + srs)
