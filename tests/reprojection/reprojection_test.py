@@ -314,6 +314,27 @@ def case_grid():
         check(array.shape == (20, 20), f"{name}: --no-snap size {array.shape}")
 
 
+def case_geokeys():
+    """The output's GeoKeys give GDAL the CRS gdalwarp's output has, for CRSs with an EPSG
+    code, found by PROJ for a string, or none."""
+    folder()
+    source = os.path.join(WORK, "h13v10.tif")
+    write_tile(source, 13, 10, 2400, distinct, 0, 0, 20, 20)
+    for srs in ["EPSG:4326", "EPSG:4269", "EPSG:4674", "EPSG:3857", "EPSG:31983", "EPSG:32722",
+                "+proj=longlat +datum=WGS84", "+proj=longlat +R=6371007.181", "+proj=longlat +ellps=intl",
+                "+proj=utm +zone=22 +south +datum=WGS84",
+                "+proj=sinu +R=6371007.181",
+                "+proj=laea +lat_0=-10 +lon_0=-50 +ellps=WGS84",
+                "+proj=tmerc +lon_0=-51 +k=0.9996 +x_0=500000 +y_0=10000000 +ellps=GRS80",
+                "+proj=aea +lat_1=-5 +lat_2=-15 +lat_0=-10 +lon_0=-50 +datum=WGS84"]:
+        ours = os.path.join(WORK, "ours.tif")
+        convert(source, ours, "--t_srs=" + srs)
+        warped = os.path.join(WORK, "gdalwarp.tif")
+        subprocess.run(["gdalwarp", "-q", "-overwrite", "-t_srs", srs, "-ts", "8", "8", source, warped], check=True)
+        same = osr.SpatialReference(wkt=read(ours)[2]).IsSame(osr.SpatialReference(wkt=read(warped)[2]))
+        check(same, f"{srs}: CRS not the same as gdalwarp's")
+
+
 def case_processors():
     """The same bytes on one processor as on all of them."""
     folder()
