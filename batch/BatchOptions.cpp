@@ -9,8 +9,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <getopt.h>
+#include <locale>
+#include <sstream>
+#include <vector>
 
 using pardovex::IsGranule;
 using pardovex::MappingRule;
@@ -61,6 +65,17 @@ const char kBatchUsage[] = "Uso: pardovex-batch [OPÇÕES] ENTRADA SAÍDA\n"
                            "                           preenchimento (repetível)\n"
                            "      --no-fill-mask       não grava a máscara interna que marca os pixels sem\n"
                            "                           dados quando o valor nodata não os distingue\n"
+                           "      --t_srs=SRC          reprojeta para o sistema de coordenadas SRC:\n"
+                           "                           EPSG:n, uma cadeia PROJ ou WKT\n"
+                           "      --tr=XRES[,YRES]     tamanho do pixel no destino (padrão: o da diagonal\n"
+                           "                           da entrada, quadrado, com 4 algarismos)\n"
+                           "      --te=XMIN,YMIN,XMAX,YMAX\n"
+                           "                           extensão no destino, nas unidades de SRC (padrão:\n"
+                           "                           toda a área da entrada)\n"
+                           "      --no-snap            não alinha a grade a múltiplos inteiros do pixel\n"
+                           "  -r, --resampling=MÉTODO  near (padrão: o pixel que contém o centro), mode\n"
+                           "                           (o valor mais frequente, sem o preenchimento),\n"
+                           "                           bilinear ou cubic (não para a regra quality)\n"
                            "  -j, --jobs=N             converte N arquivos (ou campos) ao mesmo tempo\n"
                            "                           (padrão: o número de processadores)\n"
                            "  -n, --no-clobber         pula uma ENTRADA cuja saída já existe; como toda\n"
@@ -102,7 +117,45 @@ enum LongOnly {
     kBitsOption,
     kNoFillMaskOption,
     kMosaicOption,
+    kTargetCrsOption,
+    kResolutionOption,
+    kExtentOption,
+    kNoSnapOption,
 };
+
+// Numbers separated by commas, in the C locale's notation whatever the user's.
+bool ParseNumbers(const char* text, std::vector<double>& numbers)
+{
+    numbers.clear();
+    std::istringstream stream{std::string(text)};
+    stream.imbue(std::locale::classic());
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        std::istringstream number(item);
+        number.imbue(std::locale::classic());
+        double value = 0;
+        if (item.empty() || !(number >> value) || !number.eof() || !std::isfinite(value))
+            return false;
+        numbers.push_back(value);
+    }
+    return !numbers.empty() && text[std::strlen(text) - 1] != ',';
+}
+
+bool ParseResampling(const std::string& text, pardovex::Resampling& resampling)
+{
+    using pardovex::Resampling;
+    if (text == "near")
+        resampling = Resampling::Near;
+    else if (text == "mode")
+        resampling = Resampling::Mode;
+    else if (text == "bilinear")
+        resampling = Resampling::Bilinear;
+    else if (text == "cubic")
+        resampling = Resampling::Cubic;
+    else
+        return false;
+    return true;
+}
 
 bool ParseRule(const std::string& text, std::optional<MappingRule>& rule)
 {
@@ -195,13 +248,18 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         {"bits", required_argument, nullptr, kBitsOption},
         {"no-fill-mask", no_argument, nullptr, kNoFillMaskOption},
         {"mosaic", no_argument, nullptr, kMosaicOption},
+        {"t_srs", required_argument, nullptr, kTargetCrsOption},
+        {"tr", required_argument, nullptr, kResolutionOption},
+        {"te", required_argument, nullptr, kExtentOption},
+        {"no-snap", no_argument, nullptr, kNoSnapOption},
+        {"resampling", required_argument, nullptr, 'r'},
         {nullptr, 0, nullptr, 0},
     };
 
     opterr = 0;
     optind = 1;
     int option;
-    while ((option = getopt_long(argc, argv, ":o:j:n0qh", longOptions, nullptr)) != -1) {
+    while ((option = getopt_long(argc, argv, ":o:j:r:n0qh", longOptions, nullptr)) != -1) {
         switch (option) {
         case 'o':
             options.outputFolder = optarg;
@@ -304,6 +362,42 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         case kMosaicOption:
             options.mosaic = true;
             break;
+        case kTargetCrsOption:
+            if (!*optarg) {
+                error = "o sistema de coordenadas de --t_srs está vazio";
+                return ParseResult::UsageError;
+            }
+            options.reprojection.targetCrs = optarg;
+            break;
+        case kResolutionOption: {
+            std::vector<double> numbers;
+            if (!ParseNumbers(optarg, numbers) || numbers.size() > 2 || numbers.front() <= 0 || numbers.back() <= 0) {
+                error = std::string("resolução inválida: '") + optarg + "' (use --tr=XRES ou --tr=XRES,YRES)";
+                return ParseResult::UsageError;
+            }
+            options.reprojection.xResolution = numbers.front();
+            options.reprojection.yResolution = numbers.back();
+            break;
+        }
+        case kExtentOption: {
+            std::vector<double> numbers;
+            if (!ParseNumbers(optarg, numbers) || numbers.size() != 4 || numbers[0] >= numbers[2] ||
+                numbers[1] >= numbers[3]) {
+                error = std::string("extensão inválida: '") + optarg + "' (use --te=XMIN,YMIN,XMAX,YMAX)";
+                return ParseResult::UsageError;
+            }
+            options.reprojection.extent = pardovex::Box{numbers[0], numbers[1], numbers[2], numbers[3]};
+            break;
+        }
+        case kNoSnapOption:
+            options.reprojection.snap = false;
+            break;
+        case 'r':
+            if (!ParseResampling(optarg, options.reprojection.resampling)) {
+                error = std::string("reamostragem desconhecida: '") + optarg + "' (use near, mode, bilinear ou cubic)";
+                return ParseResult::UsageError;
+            }
+            break;
         case ':':
             error = std::string("a opção '") + argv[optind - 1] + "' requer um argumento";
             return ParseResult::UsageError;
@@ -329,6 +423,13 @@ ParseResult ParseBatchOptions(int argc, char** argv, BatchOptions& options, std:
         error = "--quality vale só com --mask";
         return ParseResult::UsageError;
     }
+    const pardovex::ReprojectionOptions& reprojection = options.reprojection;
+    if (reprojection.targetCrs.empty() && (reprojection.xResolution || reprojection.extent || !reprojection.snap ||
+                                           reprojection.resampling != pardovex::Resampling::Near)) {
+        error = "--tr, --te, --no-snap e -r valem só com --t_srs";
+        return ParseResult::UsageError;
+    }
+
     if (options.nullSeparated && options.filesFrom.empty()) {
         error = "-0 vale só para a lista de --files-from";
         return ParseResult::UsageError;

@@ -398,6 +398,7 @@ int RunBatch(const BatchOptions& options)
     convertOptions.quality.mask = options.mask;
     convertOptions.quality.qualityField = options.qualityField;
     convertOptions.quality.qualityFile = PathFromUtf8(options.qualityFile);
+    convertOptions.reprojection = options.reprojection;
 
     TIFFSetErrorHandler(ReportLibraryError);
     // -q silences the library's warnings (tags it does not know, say), never its errors.

@@ -4,6 +4,7 @@
 #include "mosaic/MosaicInput.h"
 #include "quality/QualityStage.h"
 #include "region/CutToRegion.h"
+#include "reprojection/WarpedInput.h"
 
 namespace pardovex {
 
@@ -32,7 +33,8 @@ OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const
         if (opened.status != ConvertStatus::Ok)
             opened.raster.reset();
     }
-    return opened;
+    // The target CRS last: every stage before it works in the inputs' own grid.
+    return OpenWarpedInput(std::move(opened), options);
 }
 
 } // namespace pardovex

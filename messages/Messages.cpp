@@ -75,6 +75,20 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kBitRangeInvalid;
     case ConvertStatus::QualityFileUnsupported:
         return messages::kQualityFileUnsupported;
+    case ConvertStatus::ReprojectionUnavailable:
+        return messages::kReprojectionUnavailable;
+    case ConvertStatus::TargetCrsUnknown:
+        return messages::kTargetCrsUnknown;
+    case ConvertStatus::TargetCrsNotSupported:
+        return messages::kTargetCrsNotSupported;
+    case ConvertStatus::SourceCrsNotReprojectable:
+        return messages::kSourceCrsNotReprojectable;
+    case ConvertStatus::TargetGridInvalid:
+        return messages::kTargetGridInvalid;
+    case ConvertStatus::FootprintAcrossAntimeridian:
+        return messages::kFootprintAcrossAntimeridian;
+    case ConvertStatus::ResamplingNotForQuality:
+        return messages::kResamplingNotForQuality;
     }
     return messages::kInputFileError;
 }

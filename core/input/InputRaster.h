@@ -79,6 +79,14 @@ public:
     virtual TIFF* Tiff() { return nullptr; }
 };
 
+// What a stage gives pixels that no input sample covers when the inputs name no fill: the
+// value MODIS uses beyond any valid range (-32768, or 65535 unsigned), which it then reports as
+// its FillSample so that the output marks those pixels.
+inline std::int16_t FillWhereNoneIsNamed(bool unsignedSamples)
+{
+    return unsignedSamples ? static_cast<std::int16_t>(-1) : std::int16_t{-32768};
+}
+
 // How opening an input ended: the input, or the status (and the system's error) saying why not.
 struct OpenedInput {
     std::unique_ptr<InputRaster> raster;

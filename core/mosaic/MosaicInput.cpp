@@ -54,12 +54,6 @@ OpenedInput Refused(ConvertStatus status, const std::filesystem::path& file)
     return refused;
 }
 
-// The sample a careful user takes for "no data" when the inputs name none.
-std::int16_t UnnamedFill(bool isUnsigned)
-{
-    return isUnsigned ? static_cast<std::int16_t>(-1) : std::int16_t{-32768};
-}
-
 // Room for count elements without moving them again; false when the memory cannot be had.
 template <typename T> bool RoomFor(std::vector<T>& buffer, std::size_t count)
 {
@@ -219,7 +213,7 @@ OpenedInput MosaicInput::Open(const std::vector<std::filesystem::path>& paths, c
     mosaic->m_readsAtOnce = std::all_of(mosaic->m_tiles.begin(), mosaic->m_tiles.end(),
                                         [](const Tile& tile) { return tile.strips != nullptr; });
     const bool isUnsigned = mosaic->m_tiles.front().raster->UnsignedSamples();
-    mosaic->m_fill = firstFill.value_or(UnnamedFill(isUnsigned));
+    mosaic->m_fill = firstFill.value_or(FillWhereNoneIsNamed(isUnsigned));
 
     OpenedInput opened;
     opened.file = paths.front();

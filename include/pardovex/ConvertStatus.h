@@ -43,6 +43,14 @@ enum class ConvertStatus {
     NoFillForMask,          // an input without a fill sample for the masked pixels (other than an index)
     BitRangeInvalid,        // bits beyond 15, LO above HI, or more than 8 of them
     QualityFileUnsupported, // a quality GeoTIFF not of one 16-bit integer sample per pixel
+    // Reprojection:
+    ReprojectionUnavailable,     // PROJ cannot be loaded (or the build has none)
+    TargetCrsUnknown,            // a target CRS PROJ does not know
+    TargetCrsNotSupported,       // neither projected nor 2D geographic, or without GeoKeys here
+    SourceCrsNotReprojectable,   // an input CRS (or georeferencing) this program cannot hand to PROJ
+    TargetGridInvalid,           // an extent or resolution that makes no grid, or no footprint
+    FootprintAcrossAntimeridian, // a geographic footprint across ±180°: the extent must be given
+    ResamplingNotForQuality,     // bilinear or cubic for the quality rule
 };
 
 } // namespace pardovex

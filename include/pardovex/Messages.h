@@ -81,6 +81,18 @@ inline constexpr char kRegionCrsUnknown[] =
 inline constexpr char kRegionLonLatUnavailable[] =
     "Esta versão do programa não converte caixas em longitude e latitude; uma janela nas unidades do "
     "próprio sistema de coordenadas da entrada funciona";
+inline constexpr char kReprojectionUnavailable[] =
+    "Reprojeção indisponível: a biblioteca PROJ (libproj25) não pôde ser carregada";
+inline constexpr char kTargetCrsUnknown[] = "Sistema de coordenadas de destino desconhecido pela PROJ";
+inline constexpr char kTargetCrsNotSupported[] =
+    "Sistema de coordenadas de destino não suportado (só projetados ou geográficos de duas dimensões)";
+inline constexpr char kSourceCrsNotReprojectable[] = "O sistema de coordenadas da entrada não pode ser reprojetado";
+inline constexpr char kTargetGridInvalid[] =
+    "A grade de destino não pode ser formada (verifique --te e --tr, ou a área da entrada no destino)";
+inline constexpr char kFootprintAcrossAntimeridian[] =
+    "A área da entrada cruza o antimeridiano (±180°) no destino: informe a extensão com --te";
+inline constexpr char kResamplingNotForQuality[] =
+    "Reamostragem bilinear ou cúbica não serve para campos de qualidade: use near ou mode";
 
 // All of the above, for the tests that check every text a status is shown by.
 inline constexpr const char* kAll[] = {kInputFileError,
@@ -116,7 +128,14 @@ inline constexpr const char* kAll[] = {kInputFileError,
                                        kQualityFieldUnsuitable,
                                        kNoFillForMask,
                                        kBitRangeInvalid,
-                                       kQualityFileUnsupported};
+                                       kQualityFileUnsupported,
+                                       kReprojectionUnavailable,
+                                       kTargetCrsUnknown,
+                                       kTargetCrsNotSupported,
+                                       kSourceCrsNotReprojectable,
+                                       kTargetGridInvalid,
+                                       kFootprintAcrossAntimeridian,
+                                       kResamplingNotForQuality};
 
 } // namespace messages
 } // namespace pardovex
