@@ -113,7 +113,9 @@ TEST(ProjectResources, MainDialogTemplate)
 }
 
 // The field list: the first tab stop, so that the arrow keys reach it at once; it tells of
-// double clicks and scrolls when the granule has more fields than it shows.
+// double clicks and scrolls when the granule has more fields than it shows. The masks' list
+// stands beside it, as tall, its caption on the same line, and the buttons stay in the
+// bottom right corner, 7 units in from the edges as the lists are.
 TEST(ProjectResources, FieldDialogTemplate)
 {
     const DialogTemplate& dialog = Dialog(IDD_FIELD_DIALOG);
@@ -123,9 +125,17 @@ TEST(ProjectResources, FieldDialogTemplate)
         {-1, kStaticClass, "Campo a converter:", 7, 7, 120, 8, kChildVisible | WS_GROUP, WS_TABSTOP, 0, 0},
         {IDC_FIELD_LIST, kListBoxClass, "", 7, 18, 246, 104,
          kChildVisible | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0},
-        {IDOK, kButtonClass, "OK", 140, 129, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
-        {IDCANCEL, kButtonClass, "Cancelar", 203, 129, 50, 14, button, 0, BS_TYPEMASK, BS_PUSHBUTTON},
+        {-1, kStaticClass,
+         "M\xC3\xA1scara de qualidade (\xC3\xAD"
+         "ndices):",
+         260, 7, 150, 8, kChildVisible | WS_GROUP, WS_TABSTOP, 0, 0},
+        {IDC_MASK_LIST, kListBoxClass, "", 260, 18, 150, 104,
+         kChildVisible | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_DISABLED, 0, 0},
+        {IDOK, kButtonClass, "OK", 297, 129, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
+        {IDCANCEL, kButtonClass, "Cancelar", 360, 129, 50, 14, button, 0, BS_TYPEMASK, BS_PUSHBUTTON},
     };
+    EXPECT_EQ(dialog.cx, 417);
+    EXPECT_EQ(dialog.cy, 150);
     ASSERT_EQ(dialog.controlCount, std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i)
         ExpectControl(dialog.controls[i], expected[i], i);
@@ -198,7 +208,8 @@ TEST(ProjectResources, SystemMenuString)
     const StringResource* about = FindStringResource(IDS_ABOUTBOX);
     ASSERT_NE(about, nullptr);
     EXPECT_STREQ(about->text, "&About Pardovex...");
-    EXPECT_EQ(GetResourceModule().stringCount, 1u);
+    // The field dialog's masks and the input box's messages are the others.
+    EXPECT_EQ(GetResourceModule().stringCount, 9u);
 }
 
 TEST(ProjectResources, ApplicationIconIs32By32With24BitColour)

@@ -123,9 +123,11 @@ TEST_P(ChooserTest, OkStoresThePathAndWritesBothBoxes)
     std::vector<FileChooserRequest> choosers = m_desktop.FileChoosers();
     ASSERT_EQ(choosers.size(), 1u);
     const FileChooserRequest& request = choosers[0];
-    // Both are open-file choosers: any name, new or existing, and no question asked.
+    // Both are open-file choosers: any name, new or existing, and no question asked; the
+    // input's takes several files, listed as the system's explorer-style chooser lists them.
     EXPECT_TRUE(request.openFileDialog);
-    EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT |
+                                 (c.button == IDC_INPUT_BROWSE ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0));
     EXPECT_TRUE(request.initialName.IsEmpty());
     ASSERT_EQ(request.filters.size(), c.button == IDC_INPUT_BROWSE ? 2u : 1u);
     EXPECT_EQ(request.filters[0].name, "GEOTIFF (*.tif)");

@@ -1,0 +1,105 @@
+// Several file names in one box, and the system chooser's answer for several files.
+#include "ChooserList.h"
+#include "FileNameList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    const char* text;
+    FileNameListStatus status;
+    std::vector<std::string> names; // when Ok
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SplitFileNamesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitFileNamesTest, TheBoxStandsForTheseNames)
+{
+    const SplitCase& c = GetParam();
+    std::vector<CString> names{CString("left over")};
+    ASSERT_EQ(SplitFileNames(CString(c.text), names), c.status);
+    std::vector<std::string> found;
+    for (const CString& name : names)
+        found.push_back(name.Str());
+    EXPECT_EQ(found, c.status == FileNameListStatus::Ok ? c.names : std::vector<std::string>());
+}
+
+using S = FileNameListStatus;
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SplitFileNamesTest,
+    ::testing::Values(
+        SplitCase{"OneNameAsWritten", "/dados/ação NDVI.tif", S::Ok, {"/dados/ação NDVI.tif"}},
+        SplitCase{"OneNameKeepsItsSpaces", " a.tif ", S::Ok, {" a.tif "}},
+        SplitCase{"AQuoteInsideOneNameIsItsOwn", "/dados/a\"b.tif", S::Ok, {"/dados/a\"b.tif"}},
+        SplitCase{"EmptyIsOneEmptyName", "", S::Ok, {""}},
+        SplitCase{"OneQuotedName", "\"/dados/a b.tif\"", S::Ok, {"/dados/a b.tif"}},
+        SplitCase{"TwoNames", "\"/dados/a.tif\" \"/dados/b c.tif\"", S::Ok, {"/dados/a.tif", "/dados/b c.tif"}},
+        SplitCase{"SpacesAndTabsAround", "  \"a.tif\"\t \"b.tif\"  ", S::Ok, {"a.tif", "b.tif"}},
+        SplitCase{"UnbalancedAtTheEnd", "\"a.tif\" \"b.tif", S::UnbalancedQuote, {}},
+        SplitCase{"UnbalancedAlone", "\"a.tif", S::UnbalancedQuote, {}},
+        SplitCase{"NameOutsideQuotes", "\"a.tif\" b.tif", S::TextOutsideQuotes, {}},
+        SplitCase{"NamesNotApart", "\"a.tif\"\"b.tif\"", S::TextOutsideQuotes, {}},
+        SplitCase{"TextRightAfterAQuote", "\"a.tif\"x", S::TextOutsideQuotes, {}},
+        SplitCase{"EmptyQuotedName", "\"a.tif\" \"\"", S::TextOutsideQuotes, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuotedFileNames, EachInQuotesApartBySpacesAndBackAgain)
+{
+    const std::vector<CString> names{CString("/dados/a b.tif"), CString("/dados/ç.tif")};
+    CString text("unchanged");
+    ASSERT_TRUE(QuotedFileNames(names, text));
+    EXPECT_EQ(text, "\"/dados/a b.tif\" \"/dados/ç.tif\"");
+    std::vector<CString> back;
+    ASSERT_EQ(SplitFileNames(text, back), FileNameListStatus::Ok);
+    EXPECT_EQ(back, names);
+
+    text = CString("unchanged");
+    EXPECT_FALSE(QuotedFileNames({CString("a.tif"), CString("b\"c.tif")}, text));
+    EXPECT_EQ(text, "unchanged");
+}
+
+struct ChooserBufferCase {
+    const char* name;
+    std::wstring buffer; // as GetOpenFileNameW leaves it, NULs included
+    std::vector<std::wstring> paths;
+};
+
+void PrintTo(const ChooserBufferCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChooserBufferTest : public ::testing::TestWithParam<ChooserBufferCase> {};
+
+TEST_P(ChooserBufferTest, TheChooserAnswerIsThesePaths)
+{
+    EXPECT_EQ(PathsFromChooserBuffer(GetParam().buffer), GetParam().paths);
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ChooserBufferTest,
+    ::testing::Values(
+        ChooserBufferCase{"OneFileIsItsFullPath", L"C:\\dados\\a b.tif\0\0\0\0"s, {L"C:\\dados\\a b.tif"}},
+        ChooserBufferCase{"SeveralAreTheFolderAndNames",
+                          L"C:\\dados\0a.tif\0b \u00e7.tif\0\0\0"s,
+                          {L"C:\\dados\\a.tif", L"C:\\dados\\b \u00e7.tif"}},
+        ChooserBufferCase{"ADriveRootHasItsSeparator", L"D:\\\0a.tif\0b.tif\0\0"s, {L"D:\\a.tif", L"D:\\b.tif"}},
+        ChooserBufferCase{"ANetworkFolder", L"\\\\servidor\\dados\0a.hdf\0b.hdf\0\0"s,
+                          {L"\\\\servidor\\dados\\a.hdf", L"\\\\servidor\\dados\\b.hdf"}},
+        ChooserBufferCase{"ABufferFilledToItsEndWithoutTheLastNul", L"C:\\d\0a.tif\0b.tif"s,
+                          {L"C:\\d\\a.tif", L"C:\\d\\b.tif"}},
+        ChooserBufferCase{"EmptyIsNothing", L"\0\0"s, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
