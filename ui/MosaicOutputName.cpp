@@ -29,9 +29,11 @@ bool IsProductionTime(std::string_view part)
 
 std::string MosaicOutputName(const std::string& singleOutputName)
 {
-    const std::string::size_type dot = singleOutputName.rfind('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? singleOutputName : singleOutputName.substr(0, dot);
-    const std::string extension = stem.size() == singleOutputName.size() ? std::string() : singleOutputName.substr(dot);
+    const std::string_view whole = singleOutputName;
+    const std::string_view::size_type dot = whole.rfind('.');
+    const bool hasExtension = dot != std::string_view::npos && dot != 0;
+    const std::string_view stem = hasExtension ? whole.substr(0, dot) : whole;
+    const std::string_view extension = hasExtension ? whole.substr(dot) : std::string_view();
     std::vector<std::string_view> kept;
     bool dropped = false;
     std::string_view rest = stem;
@@ -48,9 +50,13 @@ std::string MosaicOutputName(const std::string& singleOutputName)
         rest.remove_prefix(next + 1);
     }
     std::string name;
-    for (std::string_view part : kept)
-        name += (name.empty() ? "" : ".") + std::string(part);
+    for (std::string_view part : kept) {
+        if (!name.empty())
+            name += '.';
+        name.append(part);
+    }
     if (!dropped)
-        name += ".mosaico";
-    return name + extension;
+        name.append(".mosaico");
+    name.append(extension);
+    return name;
 }
