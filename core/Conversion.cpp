@@ -180,7 +180,10 @@ ConvertResult Convert(const std::vector<std::filesystem::path>& inputPaths, cons
     if (!input.WriteGeoreferencing(output.get()))
         return Failure(result, ConvertStatus::GeoKeysFailed, inputPath);
 
-    const RowMapper mapping(options.chooseRule ? options.chooseRule(input.RuleText()) : options.rule, !rowLoop);
+    const RowMapper mapping = options.quality.bits
+                                  ? RowMapper(*options.quality.bits, input.FillSample())
+                                  : RowMapper(options.chooseRule ? options.chooseRule(input.RuleText()) : options.rule,
+                                              !rowLoop);
     const bool pipeline =
         options.engine == Engine::Pipeline ||
         (options.engine == Engine::Auto && std::uint64_t{input.Width()} * input.Height() >= kPipelineFromSamples);

@@ -1,6 +1,7 @@
 #include "JobInput.h"
 
 #include "input/OpenInputRaster.h"
+#include "quality/QualityStage.h"
 
 namespace pardovex {
 
@@ -13,7 +14,12 @@ OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const
             opened.file = inputs[1];
         return opened;
     }
+    if (options.quality.bits && !IsBitRangeAllowed(*options.quality.bits)) {
+        opened.status = ConvertStatus::BitRangeInvalid;
+        return opened;
+    }
     opened = OpenInputRaster(inputs.front(), options);
+    ApplyQualityMask(opened, inputs.front(), options);
     if (opened.file.empty())
         opened.file = inputs.front();
     return opened;

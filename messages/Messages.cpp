@@ -33,6 +33,18 @@ const char* StatusMessage(ConvertStatus status)
         return messages::kFieldNotConvertible;
     case ConvertStatus::ProjectionNotSupported:
         return messages::kProjectionNotSupported;
+    case ConvertStatus::QualityMaskInvalid:
+        return messages::kQualityMaskInvalid;
+    case ConvertStatus::QualityFieldNotFound:
+        return messages::kQualityFieldNotFound;
+    case ConvertStatus::QualityLatticeMismatch:
+        return messages::kQualityLatticeMismatch;
+    case ConvertStatus::QualityFieldUnsuitable:
+        return messages::kQualityFieldUnsuitable;
+    case ConvertStatus::NoFillForMask:
+        return messages::kNoFillForMask;
+    case ConvertStatus::BitRangeInvalid:
+        return messages::kBitRangeInvalid;
     }
     return messages::kInputFileError;
 }
@@ -51,6 +63,17 @@ std::string ResultMessage(const ConvertResult& result)
     case ConvertStatus::ProjectionNotSupported:
         return "Projeção da grade \"" + result.grid + "\" do campo " + field +
                " não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+    case ConvertStatus::QualityLatticeMismatch:
+        if (result.field.empty())
+            return StatusMessage(result.status);
+        return "O campo de qualidade " + field +
+               " não está na mesma grade da entrada (tamanho, origem ou tamanho do pixel diferentes)";
+    case ConvertStatus::QualityFieldUnsuitable:
+        if (result.field.empty())
+            return StatusMessage(result.status);
+        return "O campo de qualidade " + field + " do tipo " + result.fieldType +
+               " não responde a essa máscara (os bits de VI Quality pedem um campo de 16 bits, reliability<=N um "
+               "campo de 8 bits como o pixel reliability)";
     default:
         return StatusMessage(result.status);
     }

@@ -44,13 +44,13 @@ FieldReader::~FieldReader()
     SDendaccess(m_openDataSet);
 }
 
-FieldOpenStatus FieldReader::Open(const std::string& fieldName)
+FieldOpenStatus FieldReader::Open(const std::string& fieldName, bool eightBitToo)
 {
     auto lock = LockHdf();
-    return OpenHolding(fieldName);
+    return OpenHolding(fieldName, eightBitToo);
 }
 
-FieldOpenStatus FieldReader::OpenHolding(const std::string& fieldName)
+FieldOpenStatus FieldReader::OpenHolding(const std::string& fieldName, bool eightBitToo)
 {
     if (m_openDataSet != FAIL) { // opened once before
         SDendaccess(m_openDataSet);
@@ -74,7 +74,9 @@ FieldOpenStatus FieldReader::OpenHolding(const std::string& fieldName)
         m_field.name = fieldName;
         return FieldOpenStatus::FieldAmbiguous;
     }
-    if (!m_field.convertible)
+    m_eightBit = eightBitToo && m_field.rank == 2 &&
+                 (m_field.numberType == DFNT_INT8 || m_field.numberType == DFNT_UINT8);
+    if (!m_field.convertible && !m_eightBit)
         return FieldOpenStatus::FieldNotConvertible;
     if (m_grid.width == 0 || m_grid.height == 0 || m_field.width != m_grid.width || m_field.height != m_grid.height)
         return FieldOpenStatus::ReadFailed;
@@ -131,8 +133,20 @@ bool FieldReader::ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int
         // Rows by YDim, samples by XDim, as the field's dimensions are listed and HDF-EOS reads it.
         std::int32_t start[2] = {static_cast<std::int32_t>(firstRow), 0};
         std::int32_t edge[2] = {static_cast<std::int32_t>(rows), static_cast<std::int32_t>(m_grid.width)};
-        if (SDreaddata(m_openDataSet, start, nullptr, edge, out) == FAIL)
+        // An 8-bit field's bytes land in the upper half of the rows, and are widened forward,
+        // each sample read before its place is written.
+        const std::size_t samples = std::size_t{rows} * m_grid.width;
+        void* into = m_eightBit ? static_cast<void*>(reinterpret_cast<std::uint8_t*>(out) + samples) : out;
+        if (SDreaddata(m_openDataSet, start, nullptr, edge, into) == FAIL)
             return false;
+        if (m_eightBit) {
+            const std::uint8_t* bytes = static_cast<const std::uint8_t*>(into);
+            const bool isSigned = m_field.numberType == DFNT_INT8;
+            for (std::size_t i = 0; i < samples; ++i) {
+                const std::uint8_t byte = bytes[i];
+                out[i] = isSigned ? static_cast<std::int16_t>(static_cast<std::int8_t>(byte)) : std::int16_t{byte};
+            }
+        }
         out += std::uint64_t{rows} * m_grid.width;
         firstRow += rows;
         count -= rows;

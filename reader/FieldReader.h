@@ -62,7 +62,8 @@ public:
 
     // fieldName is a selector (FieldSelector.h): "FIELD", "GRID:FIELD", "\"GRID\":FIELD", or
     // empty for the granule's first convertible field.
-    FieldOpenStatus Open(const std::string& fieldName);
+    // eightBitToo also takes a two-dimensional 8-bit field, read widened (a quality field).
+    FieldOpenStatus Open(const std::string& fieldName, bool eightBitToo = false);
 
     // After Open, whatever it returned: what was found (the grid, the field, as far as known).
     const EosGrid& Grid() const { return m_grid; }
@@ -81,7 +82,7 @@ public:
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out);
 
 private:
-    FieldOpenStatus OpenHolding(const std::string& fieldName);
+    FieldOpenStatus OpenHolding(const std::string& fieldName, bool eightBitToo);
     FieldOpenStatus CheckDataSet();
 
     LocalGranule& m_granule;
@@ -91,4 +92,5 @@ private:
     std::int32_t m_openDataSet = -1; // its SDS id once checked, -1 before
     GridGeoreferencing m_georeferencing;
     std::uint32_t m_blockRows = 1;
+    bool m_eightBit = false; // read widened to 16 bits
 };

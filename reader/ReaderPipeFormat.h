@@ -5,6 +5,12 @@
 #include "GridGeoreferencing.h"
 #include "ReaderProcess.h"
 
+#include <string>
+
+// A request for a field read as quality: its selector after this mark, which no name begins
+// with. Such a field may also be of 8 bits, and is sent widened to 16 (int8 by its sign).
+inline constexpr char kQualityRequestMark = '\x01';
+
 bool WriteGrid(ReaderPipe& pipe, const EosGrid& grid);
 bool ReadGrid(ReaderProcess& helper, EosGrid& grid);
 bool WriteField(ReaderPipe& pipe, const EosField& field);

@@ -28,7 +28,8 @@ bool SendField(ReaderPipe& pipe, LocalGranule* granule, const std::string& field
     FieldOpenStatus status = FieldOpenStatus::NotAGranule;
     if (granule) {
         reader = std::make_unique<FieldReader>(*granule);
-        status = reader->Open(fieldName);
+        const bool quality = !fieldName.empty() && fieldName.front() == kQualityRequestMark;
+        status = reader->Open(quality ? fieldName.substr(1) : fieldName, quality);
     }
     const EosGrid noGrid;
     const EosField noField;

@@ -1,6 +1,7 @@
 #include "input/HdfFieldInput.h"
 
 #include "FieldReaderProxy.h"
+#include "ReaderPipeFormat.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -74,6 +75,16 @@ bool IsHdfFile(const std::filesystem::path& path)
 
 OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const ConvertOptions& options)
 {
+    return Open(path, options, false);
+}
+
+OpenedInput HdfFieldInput::OpenQualityField(const std::filesystem::path& path, const ConvertOptions& options)
+{
+    return Open(path, options, true);
+}
+
+OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const ConvertOptions& options, bool quality)
+{
     OpenedInput opened;
     std::unique_ptr<FieldReaderProxy> reader(new (std::nothrow) FieldReaderProxy);
     if (!reader) {
@@ -83,7 +94,8 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
     // A helper blocked on something the granule named must not keep the job from stopping.
     if (ConversionProgress* progress = options.progress)
         reader->SetStopCheck([progress] { return progress->StopRequested(); });
-    opened.status = StatusOf(reader->Open(path.c_str(), options.field));
+    opened.status =
+        StatusOf(reader->Open(path.c_str(), quality ? kQualityRequestMark + options.field : options.field));
     if (reader->Stopped())
         opened.status = ConvertStatus::Stopped;
     opened.field = reader->Field().name.empty() ? options.field : reader->Field().name;
@@ -99,7 +111,8 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path& path, const Convert
 
 HdfFieldInput::HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options)
     : m_reader(std::move(reader)), m_path(std::move(path)), m_fieldName(m_reader->Field().name),
-      m_rule(options.chooseRule ? options.chooseRule(RuleText()) : options.rule)
+      m_rule(options.chooseRule ? options.chooseRule(RuleText()) : options.rule),
+      m_bitField(options.quality.bits.has_value())
 {}
 
 HdfFieldInput::~HdfFieldInput() = default;
@@ -126,7 +139,7 @@ bool HdfFieldInput::WriteGeoreferencing(TIFF* output)
 {
     if (!WriteGridGeoreferencing(output, m_reader->Georeferencing()))
         return false;
-    std::optional<std::uint8_t> nodata = NodataValue(m_reader->Field(), m_rule);
+    std::optional<std::uint8_t> nodata = m_bitField ? std::nullopt : NodataValue(m_reader->Field(), m_rule);
     if (!nodata)
         return true;
     // GDAL's tag, which this libtiff does not know by itself: an ASCII value of any length.

@@ -18,6 +18,9 @@ public:
     // Opens the field options.field names (the first convertible one when it is empty) and
     // checks it: a field, 16-bit, on a grid whose projection a GeoTIFF here can state.
     static OpenedInput Open(const std::filesystem::path& path, const ConvertOptions& options);
+    // The same for a quality field, which may also be of 8 bits: its samples come widened
+    // to 16 (an int8 field's by its sign, so that its fill -1 reads as -1).
+    static OpenedInput OpenQualityField(const std::filesystem::path& path, const ConvertOptions& options);
     ~HdfFieldInput() override;
 
     std::uint32_t Width() const override;
@@ -33,12 +36,14 @@ public:
     ConvertStatus ReadFailure() const override;
 
 private:
+    static OpenedInput Open(const std::filesystem::path& path, const ConvertOptions& options, bool quality);
     HdfFieldInput(std::unique_ptr<FieldReaderProxy> reader, std::string path, const ConvertOptions& options);
 
     std::unique_ptr<FieldReaderProxy> m_reader;
     std::string m_path;
     std::string m_fieldName;
     MappingRule m_rule;
+    bool m_bitField; // the output holds bits, not the rule's values: no nodata of the rule's
 };
 
 // True when the file begins with HDF4's signature: the job then reads it as a granule.

@@ -14,6 +14,11 @@ OpenedInput HdfFieldInput::Open(const std::filesystem::path&, const ConvertOptio
     return opened;
 }
 
+OpenedInput HdfFieldInput::OpenQualityField(const std::filesystem::path& path, const ConvertOptions& options)
+{
+    return Open(path, options);
+}
+
 bool IsHdfFile(const std::filesystem::path& path)
 {
     bool regular = true;

@@ -4,6 +4,8 @@
 #include "georef/GeoKeyCheck.h"
 #include "georef/Georeferencing.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -87,6 +89,26 @@ OutputLayout TiffInput::Layout() const
     layout.photometric = m_image.photometric;
     layout.samplesPerPixel = m_image.samplesPerPixel;
     return layout;
+}
+
+std::optional<std::int16_t> TiffInput::FillSample() const
+{
+    // Unknown to the library, the tag is read as an anonymous one: a count, then the text.
+    constexpr ttag_t kGdalNodata = 42113;
+    std::uint32_t count = 0;
+    const char* text = nullptr;
+    if (!TIFFFindField(m_tiff.get(), kGdalNodata, TIFF_ANY) ||
+        !TIFFGetField(m_tiff.get(), kGdalNodata, &count, &text) || !text || count == 0)
+        return std::nullopt;
+    // As GDAL writes it, whatever the locale: "-3000", "65535", "-3000.0".
+    const char* end = text + strnlen(text, count);
+    double fill = 0;
+    const auto [stop, error] = std::from_chars(text, end, fill);
+    const bool isUnsigned = UnsignedSamples();
+    if (error != std::errc() || stop != end || fill != std::floor(fill) || fill < (isUnsigned ? 0 : -32768) ||
+        fill > (isUnsigned ? 65535 : 32767))
+        return std::nullopt;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(fill) & 0xffff));
 }
 
 bool TiffInput::WriteGeoreferencing(TIFF* output)

@@ -26,6 +26,8 @@ public:
     bool ReadRows(std::uint32_t firstRow, std::uint32_t count, std::int16_t* out) override;
     ConvertStatus ReadFailure() const override { return m_readFailure; }
     bool UnsignedSamples() const override { return m_image.sampleFormat != SAMPLEFORMAT_INT; }
+    // GDAL's nodata tag, where it holds a whole number the samples can hold.
+    std::optional<std::int16_t> FillSample() const override;
     TIFF* Tiff() override { return m_tiff.get(); }
 
 private:

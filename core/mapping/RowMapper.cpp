@@ -100,6 +100,11 @@ __attribute__((target("avx2"))) void VectorKernel(const MappingTable*, const std
 
 } // namespace
 
+RowMapper::RowMapper(const BitRange& bits, std::optional<std::int16_t> fill) : m_kernel(TableKernel)
+{
+    m_table.emplace(bits, fill);
+}
+
 RowMapper::RowMapper(MappingRule rule, bool allowVectors) : m_kernel(TableKernel)
 {
 #ifdef PARDOVEX_X86

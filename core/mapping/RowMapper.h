@@ -13,6 +13,8 @@ namespace pardovex {
 class RowMapper {
 public:
     explicit RowMapper(MappingRule rule, bool allowVectors = true);
+    // A bit field through its table, one lookup a sample (the same on every engine).
+    RowMapper(const BitRange& bits, std::optional<std::int16_t> fill);
 
     // One pass from the input row into the output row; allocates nothing.
     void MapRow(const std::int16_t* input, std::uint8_t* output, std::size_t width) const

@@ -94,6 +94,22 @@ MappingTable::MappingTable(MappingRule rule)
     }
 }
 
+std::uint8_t BitFieldSample(const BitRange& bits, std::optional<std::int16_t> fill, std::int16_t sample)
+{
+    if (fill && sample == *fill)
+        return 255;
+    const unsigned q = static_cast<std::uint16_t>(sample);
+    return static_cast<std::uint8_t>((q >> bits.lo) & ((1u << (bits.hi - bits.lo + 1)) - 1));
+}
+
+MappingTable::MappingTable(const BitRange& bits, std::optional<std::int16_t> fill)
+{
+    for (int sample = -32768; sample <= 32767; ++sample) {
+        auto value = static_cast<std::int16_t>(sample);
+        m_values[static_cast<std::uint16_t>(value)] = BitFieldSample(bits, fill, value);
+    }
+}
+
 void MappingTable::MapRow(const std::int16_t* input, std::uint8_t* output, std::size_t width) const
 {
     for (std::size_t i = 0; i < width; ++i)

@@ -2,17 +2,24 @@
 #pragma once
 
 #include "pardovex/MappingRule.h"
+#include "pardovex/Quality.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace pardovex {
 
-// Every possible sample's result under one rule, computed once per run.
+// A bit field's value, ((q >> lo) & (2^(hi-lo+1) - 1)), as a byte; 255 for the fill sample.
+std::uint8_t BitFieldSample(const BitRange& bits, std::optional<std::int16_t> fill, std::int16_t sample);
+
+// Every possible sample's result under one rule, or as one bit field, computed once per run.
 class MappingTable {
 public:
     explicit MappingTable(MappingRule rule);
+    // bits within IsBitRangeAllowed.
+    MappingTable(const BitRange& bits, std::optional<std::int16_t> fill);
 
     std::uint8_t operator()(std::int16_t sample) const { return m_values[static_cast<std::uint16_t>(sample)]; }
 

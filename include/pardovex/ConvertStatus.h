@@ -19,6 +19,13 @@ enum class ConvertStatus {
     FieldAmbiguous,         // a field of that name in several grids: "GRID:FIELD" tells which
     FieldNotConvertible,    // not a two-dimensional int16 or uint16 field
     ProjectionNotSupported, // a grid neither sinusoidal nor geographic, or corners that make no image
+    // Quality applied:
+    QualityMaskInvalid,     // a preset not known, or malformed
+    QualityFieldNotFound,   // no quality field the presets speak of, or a GeoTIFF input without a quality file
+    QualityLatticeMismatch, // a quality field or file of another size or pixel grid
+    QualityFieldUnsuitable, // a quality field of a type the presets cannot read (VI Quality bits in 8 bits)
+    NoFillForMask,          // an input without a fill sample for the masked pixels (other than an index)
+    BitRangeInvalid,        // bits beyond 15, LO above HI, or more than 8 of them
 };
 
 } // namespace pardovex

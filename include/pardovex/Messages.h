@@ -34,12 +34,29 @@ inline constexpr char kFieldNotConvertible[] =
     "Campo não suportado (só campos int16 ou uint16 de duas dimensões podem ser convertidos)";
 inline constexpr char kProjectionNotSupported[] =
     "Projeção não suportada (só grades sinusoidais ou geográficas podem ser convertidas)";
+inline constexpr char kQualityMaskInvalid[] =
+    "Máscara de qualidade inválida (use modland-good, modland-checked, usefulness<=N (0 a 15), "
+    "no-adjacent-cloud, no-mixed-cloud, no-snow, no-shadow, land, reliability<=N (0 a 3) ou "
+    "bits=LO-HI:V1|V2..., separados por vírgulas)";
+inline constexpr char kQualityFieldNotFound[] =
+    "Campo de qualidade da máscara não encontrado (o granulo não tem o campo \"VI Quality\" ou "
+    "\"pixel reliability\" da grade; indique o campo ou, para um GeoTIFF, o arquivo de qualidade)";
+inline constexpr char kQualityLatticeMismatch[] =
+    "O campo de qualidade não está na mesma grade da entrada (tamanho, origem ou tamanho do pixel diferentes)";
+inline constexpr char kQualityFieldUnsuitable[] =
+    "O campo de qualidade não responde a essa máscara (os bits de VI Quality pedem um campo de 16 bits, "
+    "reliability<=N um campo de 8 bits como o pixel reliability)";
+inline constexpr char kNoFillForMask[] =
+    "A entrada não tem valor de preenchimento (_FillValue ou GDAL_NODATA) para os pixels mascarados";
+inline constexpr char kBitRangeInvalid[] =
+    "Faixa de bits inválida (use LO-HI com 0 <= LO <= HI <= 15 e no máximo 8 bits)";
 
 // All of the above, for the tests that check every text a status is shown by.
 inline constexpr const char* kAll[] = {
     kInputFileError, kGtifNewFailed,       kUnsupportedFormat,     kOutputIsInput, kCreateOutputError,
     kReadError,      kWriteError,          kOutOfMemory,           kStopped,       kFieldNotFound,
-    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported};
+    kFieldAmbiguous, kFieldNotConvertible, kProjectionNotSupported, kQualityMaskInvalid, kQualityFieldNotFound,
+    kQualityLatticeMismatch, kQualityFieldUnsuitable, kNoFillForMask, kBitRangeInvalid};
 
 } // namespace messages
 } // namespace pardovex

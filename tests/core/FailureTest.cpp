@@ -62,7 +62,7 @@ TEST(Messages, ArePortuguese)
 {
     EXPECT_STREQ(StatusMessage(ConvertStatus::Ok), "");
     std::set<std::string> shown;
-    for (int s = static_cast<int>(ConvertStatus::Ok) + 1; s <= static_cast<int>(ConvertStatus::ProjectionNotSupported);
+    for (int s = static_cast<int>(ConvertStatus::Ok) + 1; s <= static_cast<int>(ConvertStatus::BitRangeInvalid);
          ++s) {
         const std::string text = StatusMessage(static_cast<ConvertStatus>(s));
         EXPECT_EQ(std::count(std::begin(messages::kAll), std::end(messages::kAll), text), 1) << s << ": " << text;
