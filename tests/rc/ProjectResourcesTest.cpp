@@ -253,3 +253,35 @@ TEST(ProjectResources, LookupsFindOnlyWhatTheScriptDefines)
     EXPECT_EQ(FindDialogTemplate(0), nullptr);
     EXPECT_EQ(FindDialogTemplate(-1), nullptr);
 }
+
+// Every dialog keeps its controls 7 units in from its edges and apart from each other, but
+// for a group box around what it frames: a control added where another is shows here first.
+TEST(ProjectResources, ControlsStayInsideTheirDialogAndApart)
+{
+    const ResourceModule& module = GetResourceModule();
+    for (std::size_t d = 0; d < module.dialogCount; ++d) {
+        const DialogTemplate& dialog = module.dialogs[d];
+        SCOPED_TRACE("dialog " + std::to_string(dialog.id));
+        auto isGroupBox = [](const ControlTemplate& c) {
+            return std::strcmp(c.windowClass, kButtonClass) == 0 && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+        };
+        auto contains = [](const ControlTemplate& outer, const ControlTemplate& inner) {
+            return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+                   inner.y + inner.cy <= outer.y + outer.cy;
+        };
+        for (std::size_t i = 0; i < dialog.controlCount; ++i) {
+            const ControlTemplate& a = dialog.controls[i];
+            SCOPED_TRACE("control " + std::to_string(i));
+            EXPECT_GE(a.x, 7);
+            EXPECT_GE(a.y, 7);
+            EXPECT_LE(a.x + a.cx, dialog.cx - 7);
+            EXPECT_LE(a.y + a.cy, dialog.cy - 7);
+            for (std::size_t j = i + 1; j < dialog.controlCount; ++j) {
+                const ControlTemplate& b = dialog.controls[j];
+                const bool overlap = a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+                const bool framed = (isGroupBox(a) && contains(a, b)) || (isGroupBox(b) && contains(b, a));
+                EXPECT_TRUE(!overlap || framed) << "controls " << i << " and " << j << " overlap";
+            }
+        }
+    }
+}
