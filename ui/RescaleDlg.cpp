@@ -127,7 +127,8 @@ void ShowResourceMessage(UINT id)
 // shows them as the system's chooser does, each in quotes.
 void CRescaleDlg::OnInputBrowse()
 {
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+    CFileDialog dlg(TRUE, nullptr, nullptr,
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_EXPLORER,
                     "GEOTIFF (*.tif)|*.TIF;*.TIFF|HDF-EOS (*.hdf)|*.HDF|");
     if (dlg.DoModal() != IDOK)
         return;
@@ -217,8 +218,8 @@ bool ConvertibleFields(const CString& input, std::vector<ListedField>& listed)
         for (const GranuleField& field : grid.fields)
             if (field.convertible)
                 // As the job names the field for the letter test: the path, then the field's own name.
-                listed.push_back(
-                    {field.selector, ChooseMappingRule(input.Str() + ":" + field.name) == pardovex::MappingRule::Index});
+                listed.push_back({field.selector,
+                                  ChooseMappingRule(input.Str() + ":" + field.name) == pardovex::MappingRule::Index});
     return true;
 }
 

@@ -35,10 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                           L"C:\\dados\0a.tif\0b \u00e7.tif\0\0\0"s,
                           {L"C:\\dados\\a.tif", L"C:\\dados\\b \u00e7.tif"}},
         ChooserBufferCase{"ADriveRootHasItsSeparator", L"D:\\\0a.tif\0b.tif\0\0"s, {L"D:\\a.tif", L"D:\\b.tif"}},
-        ChooserBufferCase{"ANetworkFolder", L"\\\\servidor\\dados\0a.hdf\0b.hdf\0\0"s,
+        ChooserBufferCase{"ANetworkFolder",
+                          L"\\\\servidor\\dados\0a.hdf\0b.hdf\0\0"s,
                           {L"\\\\servidor\\dados\\a.hdf", L"\\\\servidor\\dados\\b.hdf"}},
-        ChooserBufferCase{"ABufferFilledToItsEndWithoutTheLastNul", L"C:\\d\0a.tif\0b.tif"s,
-                          {L"C:\\d\\a.tif", L"C:\\d\\b.tif"}},
+        ChooserBufferCase{
+            "ABufferFilledToItsEndWithoutTheLastNul", L"C:\\d\0a.tif\0b.tif"s, {L"C:\\d\\a.tif", L"C:\\d\\b.tif"}},
         ChooserBufferCase{"EmptyIsNothing", L"\0\0"s, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

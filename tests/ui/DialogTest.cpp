@@ -965,16 +965,15 @@ INSTANTIATE_TEST_SUITE_P(
         SeveralCase{"DropOnTheBox",
                     [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
                         dialog.Type(IDC_INPUT_PATH, "texto anterior");
-                        dialog.Drop(IDC_INPUT_PATH, "# de um gerenciador\r\n" + FileUri(a) + "\r\n" + FileUri(b) + "\r\n");
+                        dialog.Drop(IDC_INPUT_PATH,
+                                    "# de um gerenciador\r\n" + FileUri(a) + "\r\n" + FileUri(b) + "\r\n");
                     }},
         SeveralCase{"DropOnTheBackground",
                     [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
                         dialog.Drop(0, FileUri(a) + "\n" + "file://localhost" + b + "\n");
                     }},
-        SeveralCase{"Typed",
-                    [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
-                        dialog.Type(IDC_INPUT_PATH, "\"" + a + "\" \"" + b + "\"");
-                    }}),
+        SeveralCase{"Typed", [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a,
+                                const std::string& b) { dialog.Type(IDC_INPUT_PATH, "\"" + a + "\" \"" + b + "\""); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A chooser's several files propose an output beside the first, named after the group; a

@@ -36,20 +36,20 @@ TEST_P(SplitFileNamesTest, TheBoxStandsForTheseNames)
 using S = FileNameListStatus;
 INSTANTIATE_TEST_SUITE_P(
     Boxes, SplitFileNamesTest,
-    ::testing::Values(
-        SplitCase{"OneNameAsWritten", "/dados/ação NDVI.tif", S::Ok, {"/dados/ação NDVI.tif"}},
-        SplitCase{"OneNameKeepsItsSpaces", " a.tif ", S::Ok, {" a.tif "}},
-        SplitCase{"AQuoteInsideOneNameIsItsOwn", "/dados/a\"b.tif", S::Ok, {"/dados/a\"b.tif"}},
-        SplitCase{"EmptyIsOneEmptyName", "", S::Ok, {""}},
-        SplitCase{"OneQuotedName", "\"/dados/a b.tif\"", S::Ok, {"/dados/a b.tif"}},
-        SplitCase{"TwoNames", "\"/dados/a.tif\" \"/dados/b c.tif\"", S::Ok, {"/dados/a.tif", "/dados/b c.tif"}},
-        SplitCase{"SpacesAndTabsAround", "  \"a.tif\"\t \"b.tif\"  ", S::Ok, {"a.tif", "b.tif"}},
-        SplitCase{"UnbalancedAtTheEnd", "\"a.tif\" \"b.tif", S::UnbalancedQuote, {}},
-        SplitCase{"UnbalancedAlone", "\"a.tif", S::UnbalancedQuote, {}},
-        SplitCase{"NameOutsideQuotes", "\"a.tif\" b.tif", S::TextOutsideQuotes, {}},
-        SplitCase{"NamesNotApart", "\"a.tif\"\"b.tif\"", S::TextOutsideQuotes, {}},
-        SplitCase{"TextRightAfterAQuote", "\"a.tif\"x", S::TextOutsideQuotes, {}},
-        SplitCase{"EmptyQuotedName", "\"a.tif\" \"\"", S::TextOutsideQuotes, {}}),
+    ::testing::Values(SplitCase{"OneNameAsWritten", "/dados/ação NDVI.tif", S::Ok, {"/dados/ação NDVI.tif"}},
+                      SplitCase{"OneNameKeepsItsSpaces", " a.tif ", S::Ok, {" a.tif "}},
+                      SplitCase{"AQuoteInsideOneNameIsItsOwn", "/dados/a\"b.tif", S::Ok, {"/dados/a\"b.tif"}},
+                      SplitCase{"EmptyIsOneEmptyName", "", S::Ok, {""}},
+                      SplitCase{"OneQuotedName", "\"/dados/a b.tif\"", S::Ok, {"/dados/a b.tif"}},
+                      SplitCase{
+                          "TwoNames", "\"/dados/a.tif\" \"/dados/b c.tif\"", S::Ok, {"/dados/a.tif", "/dados/b c.tif"}},
+                      SplitCase{"SpacesAndTabsAround", "  \"a.tif\"\t \"b.tif\"  ", S::Ok, {"a.tif", "b.tif"}},
+                      SplitCase{"UnbalancedAtTheEnd", "\"a.tif\" \"b.tif", S::UnbalancedQuote, {}},
+                      SplitCase{"UnbalancedAlone", "\"a.tif", S::UnbalancedQuote, {}},
+                      SplitCase{"NameOutsideQuotes", "\"a.tif\" b.tif", S::TextOutsideQuotes, {}},
+                      SplitCase{"NamesNotApart", "\"a.tif\"\"b.tif\"", S::TextOutsideQuotes, {}},
+                      SplitCase{"TextRightAfterAQuote", "\"a.tif\"x", S::TextOutsideQuotes, {}},
+                      SplitCase{"EmptyQuotedName", "\"a.tif\" \"\"", S::TextOutsideQuotes, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuotedFileNames, EachInQuotesApartBySpacesAndBackAgain)

@@ -11,7 +11,8 @@ TEST(MosaicOutputName, TheGroupsNameWithoutWhatTellsTilesApart)
         const char* single;
         const char* mosaic;
     } cases[] = {
-        {"MOD13Q1.A2011081.h12v10.006.2015102030405.250m_16_days_NDVI.tif", "MOD13Q1.A2011081.006.250m_16_days_NDVI.tif"},
+        {"MOD13Q1.A2011081.h12v10.006.2015102030405.250m_16_days_NDVI.tif",
+         "MOD13Q1.A2011081.006.250m_16_days_NDVI.tif"},
         {"MOD13Q1.A2011081.h12v10.006.NDVI.tif", "MOD13Q1.A2011081.006.NDVI.tif"},
         {"MOD13Q1.A2011081.h12v10.tif", "MOD13Q1.A2011081.tif"},
         // Without a tile or a production time the name could be an input's own.
