@@ -994,7 +994,14 @@ TEST_F(DialogTest, SeveralChosenProposeTheGroupsNameAndAPartialDropIsRefused)
         // One file dropped is its path, unquoted, as before.
         dialog.Drop(IDC_INPUT_PATH, FileUri(a) + "\r\n");
         EXPECT_EQ(Main(dialog).m_strIn, a.c_str());
+        // Several chosen of which one has a quote in its name: the list cannot hold them.
+        m_desktop.QueueFileChoices({CString(b), CString(CurrentFolder() + "/com \"aspas\".tif")});
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strIn, a.c_str());
     });
+    std::vector<MessageBoxRecord> boxes = m_desktop.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Um dos arquivos tem aspas no nome: vários arquivos juntos não podem ter aspas no nome.");
 }
 
 // What Converter does with a box it cannot read as names: a message that says how to write
