@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Dialog.h"
+#include "FileNameList.h"
 #include "MessageBox.h"
 #include "PathText.h"
 #include "PlatformBackend.h"
@@ -93,6 +94,17 @@ CString ResolveTypedFileName(const CString& folder, const CString& typed)
     if (!full.has_filename() && full != full.root_path())
         full = full.parent_path();
     return CString(Utf8Path(full));
+}
+
+std::vector<CString> ResolveTypedFileNames(const CString& folder, const CString& typed)
+{
+    std::vector<CString> names;
+    if (SplitFileNames(typed, names) != FileNameListStatus::Ok)
+        names = {typed};
+    std::vector<CString> resolved;
+    for (const CString& name : names)
+        resolved.push_back(ResolveTypedFileName(folder, name));
+    return resolved;
 }
 
 CString CFileDialog::InitialFolder()

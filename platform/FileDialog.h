@@ -30,6 +30,9 @@ constexpr int kFileDialogPathBuffer = 260;
 // doubled slashes are resolved in the text, as the system's chooser returns a clean path.
 // Empty for an empty name.
 CString ResolveTypedFileName(const CString& folder, const CString& typed);
+// The same for a chooser that takes several files: names typed in quotes, as Windows' own
+// chooser takes them ("a.tif" "b.tif"), are each resolved so; any other text is one name.
+std::vector<CString> ResolveTypedFileNames(const CString& folder, const CString& typed);
 
 class CFileDialog {
 public:

@@ -150,7 +150,8 @@ struct ChooserState {
         return !paths.empty();
     }
 
-    // Several files selected are the answer; else a folder opens and anything else is it.
+    // Several files selected, or typed in quotes, are the answer; else a folder opens and
+    // anything else is it.
     void Accept()
     {
         if (AcceptSelection()) {
@@ -158,7 +159,17 @@ struct ChooserState {
             window->hide();
             return;
         }
-        CString chosen = ResolveTypedFileName(CString(chooser->directory()), CString(name->value()));
+        const CString folder(chooser->directory());
+        std::vector<CString> typed = multiple
+                                         ? ResolveTypedFileNames(folder, CString(name->value()))
+                                         : std::vector<CString>{ResolveTypedFileName(folder, CString(name->value()))};
+        if (typed.size() > 1) {
+            paths = std::move(typed);
+            accepted = true;
+            window->hide();
+            return;
+        }
+        CString chosen = typed.front();
         if (chosen.IsEmpty())
             return;
         if (fl_filename_isdir(chosen.GetString())) {

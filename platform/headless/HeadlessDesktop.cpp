@@ -353,8 +353,16 @@ bool HeadlessDesktop::RunFileChooser(const FileChooserRequest& request, std::vec
     if (choice.paths.empty())
         return false;
     paths.clear();
-    for (const CString& path : choice.paths)
-        paths.push_back(choice.typed ? ResolveTypedFileName(request.initialFolder, path) : path);
+    const bool multiple = (request.flags & OFN_ALLOWMULTISELECT) != 0;
+    for (const CString& path : choice.paths) {
+        if (!choice.typed)
+            paths.push_back(path);
+        else if (multiple)
+            for (const CString& resolved : ResolveTypedFileNames(request.initialFolder, path))
+                paths.push_back(resolved);
+        else
+            paths.push_back(ResolveTypedFileName(request.initialFolder, path));
+    }
     return true;
 }
 

@@ -141,7 +141,7 @@ public:
     // The next file chooser returns these paths, as a multiple selection does.
     void QueueFileChoices(std::vector<CString> paths);
     // The user types name into the next chooser's name box, over the folder it opens in,
-    // and presses Enter.
+    // and presses Enter (several names in quotes, where the chooser takes several).
     void QueueTypedFileName(const CString& name);
     // The next popup menu returns command; 0 dismisses it. Unanswered menus are dismissed.
     void QueueMenuChoice(UINT command);

@@ -2,9 +2,9 @@
 # Starts Pardovex under Xvfb once per case, with openbox and then with no window manager, and
 # checks what a desktop brings to the dialog: nothing written under a fresh home folder, the
 # windows' types and size hints, "~" typed in the boxes, files dropped from a drag source (one,
-# and several at once), a path longer than 260 letters from the chooser, and the program ended
-# in the middle of a job (held at a read of its input, tests/support/hold_job.sh) by the close
-# box, Esc and Alt+F4.
+# and several at once), several names typed into the chooser, a path longer than 260 letters
+# from the chooser, and the program ended in the middle of a job (held at a read of its input,
+# tests/support/hold_job.sh) by the close box, Esc and Alt+F4.
 # Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
 set -uo pipefail
 
@@ -253,6 +253,28 @@ case_drop_several() {
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
+# Two names typed in quotes into the input chooser's name box, as Windows' own chooser takes
+# several: the input box shows both, with their folder.
+case_choose_several() {
+    local a="$work/vários a_NDVI.tif" b="$work/vários b_NDVI.tif"
+    cp "$work/entrada_NDVI.tif" "$a"
+    cp "$work/entrada_NDVI.tif" "$b"
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    xdotool key --delay 100 Tab Tab Return
+    wait_window "^Abrir$" 15 || { echo "o seletor não abriu"; return 1; }
+    wait_ready "$app" "$(window_of "^Abrir$")" || { echo "o seletor não recebeu o foco"; return 1; }
+    xdotool type --delay 30 '"vários a_NDVI.tif" "vários b_NDVI.tif"'
+    xdotool key Return
+    wait_no_window "^Abrir$" 15 || { echo "Enter não fechou o seletor"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
+    # The focus is back on "Arquivo de entrada": the input box is two tab stops on.
+    xdotool key --delay 100 Tab Tab
+    local shown
+    shown=$(box_text "") || { echo "não se copiou o texto da caixa de entrada"; return 1; }
+    [[ $shown == "\"$a\" \"$b\"" ]] || { echo "a caixa de entrada mostra: $shown"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
 # The About box has no box to drop into: it refuses the drag.
 case_drop_about() {
     start_program "$work" || { echo "o programa não abriu"; return 1; }
@@ -360,7 +382,7 @@ case_stop_close_box() {
 case_stop_escape() { stop_with Escape; }
 case_stop_alt_f4() { stop_with alt+F4; }
 
-all_cases=(fresh_home window_types tilde drop_boxes drop_several drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
+all_cases=(fresh_home window_types tilde drop_boxes drop_several choose_several drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 

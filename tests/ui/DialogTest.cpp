@@ -962,6 +962,11 @@ INSTANTIATE_TEST_SUITE_P(
                         desktop.QueueFileChoices({CString(a), CString(b)});
                         dialog.Click(IDC_INPUT_BROWSE);
                     }},
+        SeveralCase{"TypedIntoTheChooser",
+                    [](HeadlessDesktop& desktop, HeadlessDialog& dialog, const std::string&, const std::string&) {
+                        desktop.QueueTypedFileName(CString("\"tile a_NDVI.tif\" \"./tile ç_NDVI.tif\""));
+                        dialog.Click(IDC_INPUT_BROWSE);
+                    }},
         SeveralCase{"DropOnTheBox",
                     [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
                         dialog.Type(IDC_INPUT_PATH, "texto anterior");

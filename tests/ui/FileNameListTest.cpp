@@ -1,5 +1,6 @@
 // Several file names in one box.
 #include "FileNameList.h"
+#include "FileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,23 @@ TEST(QuotedFileNames, EachInQuotesApartBySpacesAndBackAgain)
     text = CString("unchanged");
     EXPECT_FALSE(QuotedFileNames({CString("a.tif"), CString("b\"c.tif")}, text));
     EXPECT_EQ(text, "unchanged");
+}
+
+// What a chooser that takes several files makes of its name box.
+TEST(ResolveTypedFileNames, QuotedNamesEachInTheFolderAnyOtherTextOne)
+{
+    const struct {
+        const char* typed;
+        std::vector<CString> paths;
+    } cases[] = {
+        {"\"a.tif\" \"../b c.tif\" \"/x/d.tif\"", {"/dados/a.tif", "/b c.tif", "/x/d.tif"}},
+        {"\"a.tif\"", {"/dados/a.tif"}},
+        {"a b.tif", {"/dados/a b.tif"}},
+        // Not a list: the text is one name, as the chooser took it before.
+        {"\"a.tif\" \"b.tif", {"/dados/\"a.tif\" \"b.tif"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveTypedFileNames(CString("/dados"), CString(c.typed)), c.paths) << c.typed;
 }
 
 } // namespace
