@@ -172,6 +172,9 @@ void CRescaleDlg::OnConvert()
         ShowResourceMessage(IDS_INPUT_TEXT_OUTSIDE_QUOTES);
         return;
     }
+    // Each of several typed names may start with "~", as one name does.
+    for (CString& input : inputs)
+        input = ExpandHomeFolder(input);
     CWaitCursor wait;
     const bool chosenHere = m_strFieldFor == m_strIn;
     ConvertFile(inputs, m_strOut, m_progress, chosenHere ? m_strField : CString(), chosenHere ? m_strMask : CString());
@@ -200,13 +203,13 @@ void CRescaleDlg::OnChangeInputPath()
 
 namespace {
 
-// A granule's convertible fields by selector, each with whether the letter test gives it the
-// index rule; false when the file cannot be read as a granule.
+// A convertible field by selector, and whether the letter test gives it the index rule.
 struct ListedField {
     std::string selector;
     bool index;
 };
 
+// A granule's convertible fields; false when the file cannot be read as a granule.
 bool ConvertibleFields(const CString& input, std::vector<ListedField>& listed)
 {
     const std::filesystem::path path = PathFromUtf8(input.Str());

@@ -981,6 +981,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 const std::string& b) { dialog.Type(IDC_INPUT_PATH, "\"" + a + "\" \"" + b + "\""); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each of several names typed in quotes may start with "~", as one typed name may.
+TEST_F(DialogTest, EachOfSeveralTypedNamesMayStartWithTheHomeFolder)
+{
+    const std::string a = CurrentFolder() + "/tile a_NDVI.tif";
+    const std::string b = CurrentFolder() + "/tile b_NDVI.tif";
+    ASSERT_TRUE(WriteTile(a, -50.0));
+    ASSERT_TRUE(WriteTile(b, -49.94));
+    const char* home = std::getenv("HOME");
+    const std::optional<std::string> previousHome = home ? std::optional<std::string>(home) : std::nullopt;
+    setenv("HOME", CurrentFolder().c_str(), 1);
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Type(IDC_INPUT_PATH, "\"~/tile a_NDVI.tif\" \"~/tile b_NDVI.tif\"");
+        dialog.Type(IDC_OUTPUT_PATH, "mosaico.tif");
+        dialog.Click(IDOK);
+    });
+    if (previousHome)
+        setenv("HOME", previousHome->c_str(), 1);
+    else
+        unsetenv("HOME");
+    const JobOutcome expected = LibraryOutcome({a, b}, m_folder / "biblioteca.tif");
+    const JobOutcome shown = DialogOutcome(m_desktop, m_folder / "mosaico.tif");
+    EXPECT_EQ(shown.message, expected.message);
+    EXPECT_EQ(shown.pixels, expected.pixels);
+}
+
 // A chooser's several files propose an output beside the first, named after the group; a
 // drop refused in part changes nothing.
 TEST_F(DialogTest, SeveralChosenProposeTheGroupsNameAndAPartialDropIsRefused)
