@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "Application.h"
+#include "ListBoxView.h"
 #include "MessageBox.h"
 #include "PlatformBackend.h"
 #include "Resources.h"
@@ -159,7 +160,8 @@ void CDialog::MoveFocus(int direction)
     std::vector<int> stops;
     for (std::size_t i = 0; i < m_template->controlCount; ++i) {
         const ControlTemplate& control = m_template->controls[i];
-        if ((control.style & WS_TABSTOP) && !(control.style & WS_DISABLED))
+        const ListBoxView* list = m_peer->GetListBoxView(control.id);
+        if ((control.style & WS_TABSTOP) && !(control.style & WS_DISABLED) && !(list && !list->IsEnabled()))
             stops.push_back(control.id);
     }
     if (stops.empty())

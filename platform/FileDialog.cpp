@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Dialog.h"
+#include "FileNameList.h"
 #include "MessageBox.h"
 #include "PathText.h"
 #include "PlatformBackend.h"
@@ -9,6 +10,7 @@
 
 #include "TypedPath.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -94,6 +96,17 @@ CString ResolveTypedFileName(const CString& folder, const CString& typed)
     return CString(Utf8Path(full));
 }
 
+std::vector<CString> ResolveTypedFileNames(const CString& folder, const CString& typed)
+{
+    std::vector<CString> names;
+    if (SplitFileNames(typed, names) != FileNameListStatus::Ok)
+        names = {typed};
+    std::vector<CString> resolved;
+    for (const CString& name : names)
+        resolved.push_back(ResolveTypedFileName(folder, name));
+    return resolved;
+}
+
 CString CFileDialog::InitialFolder()
 {
     std::error_code error;
@@ -106,6 +119,23 @@ CString CFileDialog::InitialFolder()
 void CFileDialog::ForgetLastFolder()
 {
     g_lastFolder = CString();
+}
+
+// A position is the index of the next path plus one, so that nullptr is the end.
+POSITION CFileDialog::GetStartPosition() const
+{
+    return m_pathNames.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t{1});
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const
+{
+    const auto next = reinterpret_cast<std::uintptr_t>(pos);
+    if (next == 0 || next > m_pathNames.size()) {
+        pos = nullptr;
+        return CString();
+    }
+    pos = next < m_pathNames.size() ? reinterpret_cast<POSITION>(next + 1) : nullptr;
+    return m_pathNames[next - 1];
 }
 
 INT_PTR CFileDialog::DoModal()
@@ -124,16 +154,22 @@ INT_PTR CFileDialog::DoModal()
         owner = AfxGetActiveDialog();
     request.owner = owner ? owner->GetPeer() : nullptr;
 
-    CString chosen;
-    if (!GetPlatformBackend().RunFileChooser(request, chosen) || chosen.IsEmpty())
+    std::vector<CString> chosen;
+    if (!GetPlatformBackend().RunFileChooser(request, chosen) || chosen.empty())
         return IDCANCEL;
-    chosen = CompleteExtension(chosen, m_defaultExtension);
+    if (chosen.size() > 1 && !(m_flags & OFN_ALLOWMULTISELECT))
+        chosen.resize(1);
     // A path longer than the system chooser's buffer fails it like a cancel.
-    std::size_t buffer = GetPlatformBackend().ChooserPathBuffer();
-    if (buffer > 0 && CodePointCount(chosen.Str()) >= buffer)
-        return IDCANCEL;
-    m_pathName = chosen;
-    const std::filesystem::path folder = PathFromUtf8(chosen.Str()).parent_path();
+    const std::size_t buffer = GetPlatformBackend().ChooserPathBuffer();
+    for (CString& path : chosen) {
+        if (path.IsEmpty())
+            return IDCANCEL;
+        path = CompleteExtension(path, m_defaultExtension);
+        if (buffer > 0 && CodePointCount(path.Str()) >= buffer)
+            return IDCANCEL;
+    }
+    m_pathNames = std::move(chosen);
+    const std::filesystem::path folder = PathFromUtf8(m_pathNames.front().Str()).parent_path();
     if (!folder.empty())
         g_lastFolder = CString(Utf8Path(folder));
     return IDOK;

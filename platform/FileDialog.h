@@ -11,6 +11,14 @@ struct FileFilter;
 
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+// Several files may be chosen at once; with OFN_EXPLORER, the system's chooser returns them
+// as the folder and the names, each ended by a NUL.
+constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
+constexpr DWORD OFN_EXPLORER = 0x00080000;
+
+// Where GetNextPathName is in the files chosen; nullptr past the last.
+struct FileDialogPosition;
+using POSITION = FileDialogPosition*;
 
 // Room for a path in the system chooser's buffer, the terminating character included (see
 // PlatformBackend::ChooserPathBuffer).
@@ -22,6 +30,9 @@ constexpr int kFileDialogPathBuffer = 260;
 // doubled slashes are resolved in the text, as the system's chooser returns a clean path.
 // Empty for an empty name.
 CString ResolveTypedFileName(const CString& folder, const CString& typed);
+// The same for a chooser that takes several files: names typed in quotes, as Windows' own
+// chooser takes them ("a.tif" "b.tif"), are each resolved so; any other text is one name.
+std::vector<CString> ResolveTypedFileNames(const CString& folder, const CString& typed);
 
 class CFileDialog {
 public:
@@ -30,9 +41,14 @@ public:
                 CWnd* parentWnd = nullptr);
     virtual ~CFileDialog() = default;
 
-    // IDOK with a path, or IDCANCEL.
+    // IDOK with a path (several, with OFN_ALLOWMULTISELECT), or IDCANCEL.
     virtual INT_PTR DoModal();
-    CString GetPathName() const { return m_pathName; }
+    // The path chosen; of several, the first.
+    CString GetPathName() const { return m_pathNames.empty() ? CString() : m_pathNames.front(); }
+    // The paths chosen, in the chooser's order: pos = GetStartPosition(), then
+    // GetNextPathName(pos) while pos is not nullptr.
+    POSITION GetStartPosition() const;
+    CString GetNextPathName(POSITION& pos) const;
 
     // "Name|*.A;*.B|Other|*.C|" as pairs of a name and its patterns.
     static std::vector<FileFilter> ParseFilter(LPCTSTR filter);
@@ -52,5 +68,5 @@ private:
     CString m_filter;
     bool m_hasFilter;
     CWnd* m_parent;
-    CString m_pathName;
+    std::vector<CString> m_pathNames;
 };

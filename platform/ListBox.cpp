@@ -20,6 +20,20 @@ int CListBox::SetCurSel(int index)
     return m_view ? m_view->SetCurSel(index) : LB_ERR;
 }
 
+BOOL CListBox::EnableWindow(BOOL enable)
+{
+    if (!m_view)
+        return FALSE;
+    const BOOL wasDisabled = m_view->IsEnabled() ? FALSE : TRUE;
+    m_view->Enable(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CListBox::IsWindowEnabled() const
+{
+    return m_view && m_view->IsEnabled() ? TRUE : FALSE;
+}
+
 int CListBox::GetText(int index, CString& text) const
 {
     if (!m_view || index < 0 || index >= m_view->GetCount())

@@ -16,6 +16,9 @@ public:
     int SetCurSel(int index);
     // The string at index into text; its length, or LB_ERR when index names no string.
     int GetText(int index, CString& text) const;
+    // Whether the user can reach the box; it returns whether it was disabled before.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
 
     // Binds the box to the control that holds its strings; unbound, it holds none.
     void AttachView(ListBoxView* view) { m_view = view; }

@@ -17,4 +17,8 @@ public:
     // A selection the program makes is not notified.
     virtual int SetCurSel(int index) = 0;
     virtual CString GetText(int index) const = 0;
+    // A disabled box shows greyed and takes neither the focus nor clicks; the program may
+    // still select in it.
+    virtual void Enable(bool enable) = 0;
+    virtual bool IsEnabled() const = 0;
 };

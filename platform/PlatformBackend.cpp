@@ -29,7 +29,7 @@ std::unique_ptr<DialogPeer> PlatformBackend::CreateDialogPeer(CDialog&, const Di
     return nullptr;
 }
 
-bool PlatformBackend::RunFileChooser(const FileChooserRequest&, CString&)
+bool PlatformBackend::RunFileChooser(const FileChooserRequest&, std::vector<CString>&)
 {
     return false;
 }

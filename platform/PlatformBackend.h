@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class CDialog;
 class DialogPeer;
@@ -26,8 +27,9 @@ public:
     // nullptr when this back end shows no windows (DoModal then fails with -1).
     virtual std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate);
 
-    // Lets the user pick a file name; false when the chooser was cancelled.
-    virtual bool RunFileChooser(const FileChooserRequest& request, CString& path);
+    // Lets the user pick a file name, or several where the request allows it
+    // (OFN_ALLOWMULTISELECT): their full paths; false when the chooser was cancelled.
+    virtual bool RunFileChooser(const FileChooserRequest& request, std::vector<CString>& paths);
     // Room for a chosen path in the system's chooser, its terminating character included; a
     // longer path fails the chooser like a cancel. 0: any path the system takes.
     virtual std::size_t ChooserPathBuffer() const;

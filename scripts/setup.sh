@@ -11,7 +11,7 @@ packages=(
     libfltk1.3-dev fonts-dejavu-core
     googletest libgtest-dev libgmock-dev
     clang clang-format libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick openbox
+    xvfb xauth xdotool x11-utils xclip imagemagick openbox
     gdal-bin python3-gdal python3-pyproj python3-rasterio libtiff-tools geotiff-bin
     valgrind python3 locales libc-l10n
     slurm-wlm munge

@@ -3,14 +3,19 @@
 #include "AboutDlg.h"
 #include "ConvertFile.h"
 #include "FieldDlg.h"
+#include "FileNameList.h"
+#include "MosaicOutputName.h"
 #include "Resources.h"
 #include "TypedPath.h"
 #include "pardovex/Granule.h"
+#include "pardovex/MappingRule.h"
 #include "pardovex/Utf8Paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
+using pardovex::ChooseMappingRule;
 using pardovex::FieldOutputName;
 using pardovex::GranuleField;
 using pardovex::GranuleGrid;
@@ -107,16 +112,39 @@ HCURSOR CRescaleDlg::OnQueryDragIcon()
     return m_hIcon;
 }
 
-// Called when "Arquivo de entrada" is pressed.
+namespace {
+
+void ShowResourceMessage(UINT id)
+{
+    CString text;
+    LoadResourceString(id, text);
+    AfxMessageBox(text);
+}
+
+} // namespace
+
+// Called when "Arquivo de entrada" is pressed. Several files chosen are one mosaic: the box
+// shows them as the system's chooser does, each in quotes.
 void CRescaleDlg::OnInputBrowse()
 {
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    CFileDialog dlg(TRUE, nullptr, nullptr,
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT | OFN_EXPLORER,
                     "GEOTIFF (*.tif)|*.TIF;*.TIFF|HDF-EOS (*.hdf)|*.HDF|");
-    if (dlg.DoModal() == IDOK) {
-        m_strIn = dlg.GetPathName();
-        UpdateData(FALSE);
-        ChooseField();
+    if (dlg.DoModal() != IDOK)
+        return;
+    std::vector<CString> inputs;
+    for (POSITION pos = dlg.GetStartPosition(); pos != nullptr;)
+        inputs.push_back(dlg.GetNextPathName(pos));
+    if (inputs.size() == 1) {
+        m_strIn = inputs.front();
+    } else if (!QuotedFileNames(inputs, m_strIn)) {
+        ShowResourceMessage(IDS_INPUT_QUOTE_IN_NAME);
+        return;
     }
+    UpdateData(FALSE);
+    if (inputs.size() > 1 && !IsGranule(PathFromUtf8(inputs.front().Str())))
+        ProposeMosaicOutput(inputs, CString());
+    ChooseField(inputs);
 }
 
 // Called when "Arquivo de saída" is pressed.
@@ -133,8 +161,23 @@ void CRescaleDlg::OnOutputBrowse()
 void CRescaleDlg::OnConvert()
 {
     // The dialog takes no input until the job returns; the cursor says so.
+    std::vector<CString> inputs;
+    switch (SplitFileNames(m_strIn, inputs)) {
+    case FileNameListStatus::Ok:
+        break;
+    case FileNameListStatus::UnbalancedQuote:
+        ShowResourceMessage(IDS_INPUT_UNBALANCED_QUOTE);
+        return;
+    case FileNameListStatus::TextOutsideQuotes:
+        ShowResourceMessage(IDS_INPUT_TEXT_OUTSIDE_QUOTES);
+        return;
+    }
+    // Each of several typed names may start with "~", as one name does.
+    for (CString& input : inputs)
+        input = ExpandHomeFolder(input);
     CWaitCursor wait;
-    ConvertFile(m_strIn, m_strOut, m_progress, m_strFieldFor == m_strIn ? m_strField : CString());
+    const bool chosenHere = m_strFieldFor == m_strIn;
+    ConvertFile(inputs, m_strOut, m_progress, chosenHere ? m_strField : CString(), chosenHere ? m_strMask : CString());
 }
 
 // Called on every change of the output box's text.
@@ -158,27 +201,85 @@ void CRescaleDlg::OnChangeInputPath()
     ExpandTypedPaths();
 }
 
-// A granule chosen as the input: one of its convertible fields, the first by default, and an
-// output named after the granule and the field, beside the granule.
-void CRescaleDlg::ChooseField()
+namespace {
+
+// A convertible field by selector, and whether the letter test gives it the index rule.
+struct ListedField {
+    std::string selector;
+    bool index;
+};
+
+// A granule's convertible fields; false when the file cannot be read as a granule.
+bool ConvertibleFields(const CString& input, std::vector<ListedField>& listed)
 {
+    const std::filesystem::path path = PathFromUtf8(input.Str());
     std::vector<GranuleGrid> grids;
-    if (!IsGranule(PathFromUtf8(m_strIn.Str())) || !ReadGranuleContents(PathFromUtf8(m_strIn.Str()), grids))
-        return;
-    CFieldDlg dlg(this);
+    if (!IsGranule(path) || !ReadGranuleContents(path, grids))
+        return false;
+    listed.clear();
     for (const GranuleGrid& grid : grids)
         for (const GranuleField& field : grid.fields)
             if (field.convertible)
-                dlg.m_fields.emplace_back(field.selector.c_str());
+                // As the job names the field for the letter test: the path, then the field's own name.
+                listed.push_back({field.selector,
+                                  ChooseMappingRule(input.Str() + ":" + field.name) == pardovex::MappingRule::Index});
+    return true;
+}
+
+} // namespace
+
+// Granules chosen as the input: one of the convertible fields they all have (by selector, in
+// the first one's order), the first by default, its mask for an index field, and an output
+// named after the granule and the field, beside the granule (after the group, for several).
+void CRescaleDlg::ChooseField(const std::vector<CString>& inputs)
+{
+    std::vector<ListedField> common;
+    if (inputs.empty() || !ConvertibleFields(inputs.front(), common))
+        return;
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+        std::vector<ListedField> fields;
+        if (!ConvertibleFields(inputs[i], fields))
+            return;
+        std::erase_if(common, [&](ListedField& kept) {
+            auto same = std::find_if(fields.begin(), fields.end(),
+                                     [&](const ListedField& field) { return field.selector == kept.selector; });
+            if (same == fields.end())
+                return true;
+            // The mask applies where the index rule takes the field in every input.
+            kept.index = kept.index && same->index;
+            return false;
+        });
+    }
+    CFieldDlg dlg(this);
+    for (const ListedField& field : common) {
+        dlg.m_fields.emplace_back(field.selector.c_str());
+        dlg.m_indexField.push_back(field.index);
+    }
     if (dlg.m_fields.empty())
         return;
     dlg.m_strField = dlg.m_fields.front();
+    dlg.m_nMask = m_nMask;
     if (dlg.DoModal() != IDOK)
         return;
     m_strField = dlg.m_strField;
+    m_nMask = dlg.m_nMask;
+    m_strMask = dlg.ChosenPreset();
     m_strFieldFor = m_strIn;
+    if (inputs.size() > 1) {
+        ProposeMosaicOutput(inputs, m_strField);
+        return;
+    }
     const std::filesystem::path granule = PathFromUtf8(m_strIn.Str());
     m_strOut = Utf8Path(granule.parent_path() / FieldOutputName(granule, m_strField.Str())).c_str();
+    UpdateData(FALSE);
+}
+
+// Several inputs: an output beside the first, named after the group they form.
+void CRescaleDlg::ProposeMosaicOutput(const std::vector<CString>& inputs, const CString& field)
+{
+    const std::filesystem::path first = PathFromUtf8(inputs.front().Str());
+    const std::string single = field.IsEmpty() ? Utf8Path(first.filename()) : FieldOutputName(first, field.Str());
+    m_strOut = Utf8Path(first.parent_path() / PathFromUtf8(MosaicOutputName(single))).c_str();
     UpdateData(FALSE);
 }
 

@@ -5,6 +5,8 @@
 
 #include "resource.h"
 
+#include <vector>
+
 class CRescaleDlg : public CDialog {
 public:
     explicit CRescaleDlg(CWnd* pParent = nullptr);
@@ -15,7 +17,9 @@ public:
     CString m_strIn;
     CString m_strOut;
     CString m_strField;    // the granule's field chosen for the input below
-    CString m_strFieldFor; // the input the field was chosen for
+    CString m_strMask;     // the quality mask for that field: a preset, empty for none
+    CString m_strFieldFor; // the input the field was chosen for (one path, or several quoted)
+    int m_nMask = 0;       // the mask last chosen in the field dialog, kept for the run
 
 protected:
     HICON m_hIcon;
@@ -34,7 +38,8 @@ protected:
     afx_msg void OnChangeInputPath();
 
     void ExpandTypedPaths();
-    void ChooseField();
+    void ChooseField(const std::vector<CString>& inputs);
+    void ProposeMosaicOutput(const std::vector<CString>& inputs, const CString& field);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -19,7 +19,7 @@ public:
 
     int ShowMessageBox(const CString& caption, const CString& text, UINT type) override;
     std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
-    bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
+    bool RunFileChooser(const FileChooserRequest& request, std::vector<CString>& paths) override;
     // FLTK's chooser has no buffer of its own: the system's limits apply when the file is
     // opened, with the conversion's message.
     std::size_t ChooserPathBuffer() const override { return 0; }

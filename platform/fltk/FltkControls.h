@@ -93,6 +93,8 @@ public:
     int GetCurSel() const override { return value() > 0 ? value() - 1 : LB_ERR; }
     int SetCurSel(int index) override;
     CString GetText(int index) const override { return CString(text(index + 1)); }
+    void Enable(bool enable) override { enable ? activate() : deactivate(); }
+    bool IsEnabled() const override { return active() != 0; }
 
 private:
     void Changed();

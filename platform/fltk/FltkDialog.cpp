@@ -596,11 +596,11 @@ void FltkDialog::DropText(int id, std::string_view text)
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) != 0)
         host[0] = '\0';
-    std::optional<std::string> path = DroppedFilePath(text, host);
-    if (!path)
+    std::optional<std::string> boxText = DroppedBoxText(text, host);
+    if (!boxText)
         return;
     // As if typed: the box's text and its change notification.
-    SetControlText(target->id, CString(*path));
+    SetControlText(target->id, CString(*boxText));
 }
 
 bool FltkDialog::HandleKey(int key, int state)

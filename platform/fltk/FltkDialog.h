@@ -42,8 +42,9 @@ public:
     // From the widgets: a control's notification, a dialog key, the close box, a
     // right click on the background, a repaint.
     void Notify(int id, UINT code);
-    // Text dropped on control id (0: on the dialog, for its first edit box): a file's path
-    // replaces the box's text as if typed; anything else changes nothing.
+    // Text dropped on control id (0: on the dialog, for its first edit box): a file's path, or
+    // several files' as a list of quoted names, replaces the box's text as if typed; anything
+    // else changes nothing.
     void DropText(int id, std::string_view text);
     // The edit box a drop on the dialog goes to: its first; 0 when it has none.
     int DropTargetId() const;

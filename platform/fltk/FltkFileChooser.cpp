@@ -102,7 +102,8 @@ struct ChooserState {
     std::string folder;
     bool accepted = false;
     bool cancelled = false;
-    CString path;
+    bool multiple = false;
+    std::vector<CString> paths;
 
     // The name box holds the folder shown, selected: a name typed replaces it.
     void SelectName()
@@ -135,10 +136,40 @@ struct ChooserState {
         }
     }
 
-    // A folder opens; anything else is the answer.
+    // Files selected in the list (Ctrl or Shift and a click), when the chooser takes several.
+    bool AcceptSelection()
+    {
+        if (!multiple || chooser->count() < 2)
+            return false;
+        paths.clear();
+        for (int i = 1; i <= chooser->count(); ++i) {
+            const char* selected = chooser->value(i);
+            if (selected && *selected)
+                paths.push_back(ResolveTypedFileName(CString(chooser->directory()), CString(selected)));
+        }
+        return !paths.empty();
+    }
+
+    // Several files selected, or typed in quotes, are the answer; else a folder opens and
+    // anything else is it.
     void Accept()
     {
-        CString chosen = ResolveTypedFileName(CString(chooser->directory()), CString(name->value()));
+        if (AcceptSelection()) {
+            accepted = true;
+            window->hide();
+            return;
+        }
+        const CString folder(chooser->directory());
+        std::vector<CString> typed = multiple
+                                         ? ResolveTypedFileNames(folder, CString(name->value()))
+                                         : std::vector<CString>{ResolveTypedFileName(folder, CString(name->value()))};
+        if (typed.size() > 1) {
+            paths = std::move(typed);
+            accepted = true;
+            window->hide();
+            return;
+        }
+        CString chosen = typed.front();
         if (chosen.IsEmpty())
             return;
         if (fl_filename_isdir(chosen.GetString())) {
@@ -146,7 +177,7 @@ struct ChooserState {
             SelectName();
             return;
         }
-        path = chosen;
+        paths = {chosen};
         accepted = true;
         window->hide();
     }
@@ -182,7 +213,7 @@ void ScaleChooser(Fl_Widget* widget, double scale)
 
 } // namespace
 
-bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& path)
+bool FltkBackend::RunFileChooser(const FileChooserRequest& request, std::vector<CString>& paths)
 {
     static bool labelsSet = false;
     if (!labelsSet) {
@@ -194,8 +225,10 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
     // The chooser reads and writes its preferences file as it is made and when its preview
     // is switched off.
     std::optional<Fl_File_Chooser> made;
+    const bool multiple = (request.flags & OFN_ALLOWMULTISELECT) != 0;
+    const int type = Fl_File_Chooser::CREATE | (multiple ? Fl_File_Chooser::MULTI : 0);
     WithoutUserPreferences([&] {
-        made.emplace(folder.c_str(), names.c_str(), Fl_File_Chooser::CREATE, request.title.GetString());
+        made.emplace(folder.c_str(), names.c_str(), type, request.title.GetString());
         made->preview(0);
     });
     Fl_File_Chooser& chooser = *made;
@@ -205,6 +238,7 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
 
     ChooserState state;
     state.chooser = &chooser;
+    state.multiple = multiple;
     state.window = chooser.newButton->top_window();
     state.name = FindChild<Fl_File_Input>(state.window);
     state.ok = FindChild<Fl_Return_Button>(state.window);
@@ -300,12 +334,12 @@ bool FltkBackend::RunFileChooser(const FileChooserRequest& request, CString& pat
     if (!state.accepted && !state.cancelled && state.name->size() > 0) {
         CString chosen = ResolveTypedFileName(CString(chooser.directory()), CString(state.name->value()));
         if (!chosen.IsEmpty() && !fl_filename_isdir(chosen.GetString())) {
-            state.path = chosen;
+            state.paths = {chosen};
             state.accepted = true;
         }
     }
     if (!state.accepted)
         return false;
-    path = state.path;
+    paths = state.paths;
     return true;
 }

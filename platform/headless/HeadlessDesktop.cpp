@@ -1,6 +1,7 @@
 #include "HeadlessDesktop.h"
 
 #include "../DialogUnits.h"
+#include "../DroppedText.h"
 #include "../FileDialog.h"
 #include "../MessageBox.h"
 #include "../Resources.h"
@@ -35,8 +36,11 @@ public:
         return index < 0 ? LB_ERR : index;
     }
     CString GetText(int index) const override { return items[static_cast<std::size_t>(index)]; }
+    void Enable(bool enable) override { enabled = enable; }
+    bool IsEnabled() const override { return enabled; }
 
     std::vector<CString> items;
+    bool enabled = true;
     int selection = LB_ERR;
     bool notify;
 };
@@ -136,7 +140,7 @@ void HeadlessDialog::NotifyList(int id, UINT code)
 void HeadlessDialog::ArrowKey(int id, int direction)
 {
     auto found = m_lists.find(id);
-    if (!IsOpen() || found == m_lists.end())
+    if (!IsOpen() || found == m_lists.end() || !found->second->enabled)
         return;
     m_focus = id;
     ListBox& list = *found->second;
@@ -154,7 +158,8 @@ void HeadlessDialog::ArrowKey(int id, int direction)
 void HeadlessDialog::DoubleClick(int id, int index)
 {
     auto found = m_lists.find(id);
-    if (!IsOpen() || found == m_lists.end() || index < 0 || index >= found->second->GetCount())
+    if (!IsOpen() || found == m_lists.end() || !found->second->enabled || index < 0 ||
+        index >= found->second->GetCount())
         return;
     m_focus = id;
     if (found->second->selection != index) {
@@ -165,10 +170,31 @@ void HeadlessDialog::DoubleClick(int id, int index)
         NotifyList(id, LBN_DBLCLK);
 }
 
+void HeadlessDialog::Drop(int id, std::string_view text, std::string_view localHostName)
+{
+    if (!IsOpen())
+        return;
+    if (id == 0)
+        for (std::size_t i = 0; i < m_template.controlCount && id == 0; ++i)
+            if (std::strcmp(m_template.controls[i].windowClass, kEditClass) == 0)
+                id = m_template.controls[i].id;
+    if (!IsEdit(id))
+        return;
+    std::optional<std::string> boxText = DroppedBoxText(text, localHostName);
+    if (boxText)
+        SetControlText(id, CString(*boxText));
+}
+
 std::vector<CString> HeadlessDialog::ListItems(int id) const
 {
     auto found = m_lists.find(id);
     return found == m_lists.end() ? std::vector<CString>() : found->second->items;
+}
+
+bool HeadlessDialog::ListEnabled(int id) const
+{
+    auto found = m_lists.find(id);
+    return found != m_lists.end() && found->second->enabled;
 }
 
 int HeadlessDialog::ListSelection(int id) const
@@ -294,12 +320,17 @@ void HeadlessDesktop::QueueDialogDriver(DialogDriver driver)
 
 void HeadlessDesktop::QueueFileChoice(std::optional<CString> path)
 {
-    m_fileChoices.push_back({std::move(path), false});
+    m_fileChoices.push_back({path ? std::vector<CString>{*path} : std::vector<CString>(), false});
+}
+
+void HeadlessDesktop::QueueFileChoices(std::vector<CString> paths)
+{
+    m_fileChoices.push_back({std::move(paths), false});
 }
 
 void HeadlessDesktop::QueueTypedFileName(const CString& name)
 {
-    m_fileChoices.push_back({name, true});
+    m_fileChoices.push_back({{name}, true});
 }
 
 void HeadlessDesktop::QueueMenuChoice(UINT command)
@@ -312,16 +343,26 @@ std::unique_ptr<DialogPeer> HeadlessDesktop::CreateDialogPeer(CDialog& dialog, c
     return std::make_unique<HeadlessDialog>(*this, dialog, dialogTemplate);
 }
 
-bool HeadlessDesktop::RunFileChooser(const FileChooserRequest& request, CString& path)
+bool HeadlessDesktop::RunFileChooser(const FileChooserRequest& request, std::vector<CString>& paths)
 {
     m_fileChoosers.push_back(request);
     if (m_fileChoices.empty())
         return false;
     FileChoice choice = std::move(m_fileChoices.front());
     m_fileChoices.pop_front();
-    if (!choice.path)
+    if (choice.paths.empty())
         return false;
-    path = choice.typed ? ResolveTypedFileName(request.initialFolder, *choice.path) : *choice.path;
+    paths.clear();
+    const bool multiple = (request.flags & OFN_ALLOWMULTISELECT) != 0;
+    for (const CString& path : choice.paths) {
+        if (!choice.typed)
+            paths.push_back(path);
+        else if (multiple)
+            for (const CString& resolved : ResolveTypedFileNames(request.initialFolder, path))
+                paths.push_back(resolved);
+        else
+            paths.push_back(ResolveTypedFileName(request.initialFolder, path));
+    }
     return true;
 }
 

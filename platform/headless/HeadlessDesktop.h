@@ -48,6 +48,9 @@ public:
     void ArrowKey(int id, int direction);
     // A double click on the string at index of list box id: selected, then notified.
     void DoubleClick(int id, int index);
+    // Text dropped from another program on edit box id, or for 0 on the dialog's background
+    // (its first edit box takes it), as a file manager (a list of URIs) or an editor sends it.
+    void Drop(int id, std::string_view text, std::string_view localHostName = "estacao");
     void RightClickBackground();
     void CloseBox();
     void SetIconic(bool iconic) { m_iconic = iconic; }
@@ -65,6 +68,8 @@ public:
     // The strings of list box id, in order, and the index of the one selected (LB_ERR: none).
     std::vector<CString> ListItems(int id) const;
     int ListSelection(int id) const;
+    // Whether list box id takes the user's clicks and keys.
+    bool ListEnabled(int id) const;
     HICON Icon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
     CDialog& Dialog() { return m_dialog; }
     // Sends WM_PAINT and returns what the dialog drew.
@@ -133,8 +138,10 @@ public:
     void QueueDialogDriver(DialogDriver driver);
     // The next file chooser returns path; nullopt cancels it.
     void QueueFileChoice(std::optional<CString> path);
+    // The next file chooser returns these paths, as a multiple selection does.
+    void QueueFileChoices(std::vector<CString> paths);
     // The user types name into the next chooser's name box, over the folder it opens in,
-    // and presses Enter.
+    // and presses Enter (several names in quotes, where the chooser takes several).
     void QueueTypedFileName(const CString& name);
     // The next popup menu returns command; 0 dismisses it. Unanswered menus are dismissed.
     void QueueMenuChoice(UINT command);
@@ -145,7 +152,7 @@ public:
 
     // PlatformBackend
     std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
-    bool RunFileChooser(const FileChooserRequest& request, CString& path) override;
+    bool RunFileChooser(const FileChooserRequest& request, std::vector<CString>& paths) override;
 
 private:
     friend class HeadlessDialog;
@@ -153,7 +160,7 @@ private:
 
     std::deque<DialogDriver> m_drivers;
     struct FileChoice {
-        std::optional<CString> path;
+        std::vector<CString> paths; // none: cancelled
         bool typed;
     };
     std::deque<FileChoice> m_fileChoices;

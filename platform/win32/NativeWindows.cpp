@@ -1,5 +1,6 @@
 #include "NativeWindows.h"
 
+#include "ChooserList.h"
 #include "SystemText.h"
 #include "WideText.h"
 
@@ -178,6 +179,16 @@ bool IsControl(Window window, int id)
     return GetDlgItem(H(window), id) != nullptr;
 }
 
+void EnableControl(Window window, int id, bool enable)
+{
+    EnableWindow(GetDlgItem(H(window), id), enable ? TRUE : FALSE);
+}
+
+bool IsControlEnabled(Window window, int id)
+{
+    return IsWindowEnabled(GetDlgItem(H(window), id)) != FALSE;
+}
+
 int FocusId(Window window)
 {
     HWND focus = GetFocus();
@@ -278,7 +289,7 @@ int ShowMessageBox(Window owner, const std::string& caption, const std::string& 
     return MessageBoxW(H(owner), WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), type);
 }
 
-bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path)
+bool ChooseFileToOpen(const OpenFileRequest& request, std::vector<std::string>& paths)
 {
     // "Name\0*.A;*.B\0...\0\0", as the filter string of the MFC form "Name|*.A;*.B|" becomes.
     std::wstring filter;
@@ -305,8 +316,10 @@ bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path)
     dialog.Flags = request.flags | OFN_EXPLORER | OFN_ENABLESIZING;
     if (!GetOpenFileNameW(&dialog))
         return false;
-    path = Utf8FromWide(file.c_str());
-    return true;
+    paths.clear();
+    for (const std::wstring& path : PathsFromChooserBuffer(file))
+        paths.push_back(Utf8FromWide(path));
+    return !paths.empty();
 }
 
 void BeginWaitCursor()

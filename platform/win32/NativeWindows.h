@@ -42,6 +42,8 @@ int ListCount(Window window, int id);
 int ListSelection(Window window, int id);
 int ListSelect(Window window, int id, int index);
 std::string ListText(Window window, int id, int index);
+void EnableControl(Window window, int id, bool enable);
+bool IsControlEnabled(Window window, int id);
 int FocusId(Window window);
 void SetFocusId(Window window, int id);
 bool IsIconic(Window window);
@@ -67,8 +69,9 @@ struct OpenFileRequest {
     std::uint32_t flags = 0;
     std::size_t buffer = 260;
 };
-// GetOpenFileNameW; false when cancelled or when the chosen path does not fit the buffer.
-bool ChooseFileToOpen(const OpenFileRequest& request, std::string& path);
+// GetOpenFileNameW: the paths chosen (several with OFN_ALLOWMULTISELECT); false when
+// cancelled or when the answer does not fit the buffer.
+bool ChooseFileToOpen(const OpenFileRequest& request, std::vector<std::string>& paths);
 
 void BeginWaitCursor();
 void EndWaitCursor();

@@ -1,6 +1,7 @@
 #include "Win32Backend.h"
 
 #include "Dialog.h"
+#include "FileDialog.h"
 #include "ListBox.h"
 #include "Menu.h"
 #include "NativeWindows.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The characters a multiple selection may fill: the folder and every name, each with its NUL.
+constexpr std::size_t kMultipleSelectionBuffer = 32768;
 
 native::Icon NativeIcon(HICON icon)
 {
@@ -54,6 +58,8 @@ public:
     int GetCurSel() const override { return native::ListSelection(m_window, m_id); }
     int SetCurSel(int index) override { return native::ListSelect(m_window, m_id, index); }
     CString GetText(int index) const override { return CString(native::ListText(m_window, m_id, index)); }
+    void Enable(bool enable) override { native::EnableControl(m_window, m_id, enable); }
+    bool IsEnabled() const override { return native::IsControlEnabled(m_window, m_id); }
 
 private:
     native::Window m_window;
@@ -189,7 +195,7 @@ std::unique_ptr<DialogPeer> Win32Backend::CreateDialogPeer(CDialog& dialog, cons
     return peer;
 }
 
-bool Win32Backend::RunFileChooser(const FileChooserRequest& request, CString& path)
+bool Win32Backend::RunFileChooser(const FileChooserRequest& request, std::vector<CString>& paths)
 {
     native::OpenFileRequest open;
     open.owner = request.owner ? static_cast<Win32Dialog*>(request.owner)->Window() : TopWindow();
@@ -202,11 +208,12 @@ bool Win32Backend::RunFileChooser(const FileChooserRequest& request, CString& pa
     open.defaultExtension = request.defaultExtension.Str();
     open.initialName = request.initialName.Str();
     open.flags = request.flags;
-    open.buffer = ChooserPathBuffer();
-    std::string chosen;
+    // Several names come in one buffer: room for many, each still held to the path buffer.
+    open.buffer = (request.flags & OFN_ALLOWMULTISELECT) ? kMultipleSelectionBuffer : ChooserPathBuffer();
+    std::vector<std::string> chosen;
     if (!native::ChooseFileToOpen(open, chosen))
         return false;
-    path = CString(chosen);
+    paths.assign(chosen.begin(), chosen.end());
     return true;
 }
 

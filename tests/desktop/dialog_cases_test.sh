@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Starts Pardovex under Xvfb once per case, with openbox and then with no window manager, and
 # checks what a desktop brings to the dialog: nothing written under a fresh home folder, the
-# windows' types and size hints, "~" typed in the boxes, files dropped from a drag source, a
-# path longer than 260 letters from the chooser, and the program ended in the middle of a job
-# (held at a read of its input, tests/support/hold_job.sh) by the close box, Esc and Alt+F4.
+# windows' types and size hints, "~" typed in the boxes, files dropped from a drag source (one,
+# and several at once), several names typed into the chooser, a path longer than 260 letters
+# from the chooser, and the program ended in the middle of a job (held at a read of its input,
+# tests/support/hold_job.sh) by the close box, Esc and Alt+F4.
 # Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
 set -uo pipefail
 
 source "$(dirname "$0")/../support/on_own_display.sh"
-on_own_display xdotool xprop xwininfo tiffinfo openbox python3 -- "$@"
+on_own_display xdotool xprop xwininfo xclip tiffinfo openbox python3 -- "$@"
 source "$(dirname "$0")/../support/x_waits.sh"
 source "$(dirname "$0")/../support/hold_job.sh"
 
@@ -187,13 +188,13 @@ uri_of() { # path: the file URI a file manager sends, every byte but the unreser
     python3 -c 'import sys, urllib.parse; print("file://" + urllib.parse.quote(sys.argv[1]), end="")' "$1"
 }
 
-# A file manager's list of two files on the input box, its first one a non-ASCII name, and a
-# plain path on the output box: "Converter" converts the first file into that path.
+# A file manager's list of one file on the input box, a non-ASCII name, and a plain path on
+# the output box: "Converter" converts the file into that path.
 case_drop_boxes() {
     local input="$work/ação_NDVI.tif"
     cp "$work/entrada_NDVI.tif" "$input"
     start_program "$work" || { echo "o programa não abriu"; return 1; }
-    drop_at input "$(uri_of "$input")"$'\r\n'"$(uri_of "$work/outro.tif")"$'\r\n' text/uri-list ||
+    drop_at input "$(uri_of "$input")"$'\r\n' text/uri-list ||
         { echo "a caixa de entrada recusou a lista de arquivos"; return 1; }
     drop_at output "$work/saida_solta" text/plain || { echo "a caixa de saída recusou o caminho"; return 1; }
     # The box that took the drop has the keyboard; Enter there is "Converter".
@@ -214,6 +215,63 @@ case_drop_dialog() {
     xdotool key Return
     wait_file "$(completed "$work/saida_fundo")" 60 || { echo "a saída não apareceu: $(cat "$work/program.log")"; return 1; }
     wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
+# The text of the box that has the keyboard, as the user copies it (Ctrl+A, Ctrl+C).
+box_text() {
+    xdotool key --delay 100 ctrl+a ctrl+c
+    local deadline=$((SECONDS + 10)) text
+    until text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [[ -n $text && $text != "$1" ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    printf '%s' "$text"
+}
+
+# A file manager's list of two files on the input box: the box shows both, each in quotes, as
+# the Windows file dialogs show several; one file dropped on the background afterwards is
+# alone in it again, and "Converter" converts it.
+case_drop_several() {
+    local a="$work/vários a_NDVI.tif" b="$work/vários b_NDVI.tif"
+    cp "$work/entrada_NDVI.tif" "$a"
+    cp "$work/entrada_NDVI.tif" "$b"
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    drop_at input "$(uri_of "$a")"$'\r\n'"$(uri_of "$b")"$'\r\n' text/uri-list ||
+        { echo "a caixa de entrada recusou a lista de arquivos"; return 1; }
+    local shown
+    shown=$(box_text "") || { echo "não se copiou o texto da caixa de entrada"; return 1; }
+    [[ $shown == "\"$a\" \"$b\"" ]] || { echo "a caixa de entrada mostra: $shown"; return 1; }
+    drop_at dialog "file://localhost$a" text/uri-list || { echo "o diálogo recusou o arquivo"; return 1; }
+    drop_at output "$work/saida_varios" text/plain || { echo "a caixa de saída recusou o caminho"; return 1; }
+    xdotool key --delay 100 shift+Tab
+    shown=$(box_text "$shown") || { echo "não se copiou o texto da caixa de entrada"; return 1; }
+    [[ $shown == "$a" ]] || { echo "depois de um arquivo solto no fundo, a caixa mostra: $shown"; return 1; }
+    xdotool key Return
+    wait_file "$(completed "$work/saida_varios")" 60 || { echo "a saída não apareceu: $(cat "$work/program.log")"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
+# Two names typed in quotes into the input chooser's name box, as Windows' own chooser takes
+# several: the input box shows both, with their folder.
+case_choose_several() {
+    local a="$work/vários a_NDVI.tif" b="$work/vários b_NDVI.tif"
+    cp "$work/entrada_NDVI.tif" "$a"
+    cp "$work/entrada_NDVI.tif" "$b"
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    xdotool key --delay 100 Tab Tab Return
+    wait_window "^Abrir$" 15 || { echo "o seletor não abriu"; return 1; }
+    wait_ready "$app" "$(window_of "^Abrir$")" || { echo "o seletor não recebeu o foco"; return 1; }
+    xdotool type --delay 30 '"vários a_NDVI.tif" "vários b_NDVI.tif"'
+    xdotool key Return
+    wait_no_window "^Abrir$" 15 || { echo "Enter não fechou o seletor"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
+    # The focus is back on "Arquivo de entrada": the input box is two tab stops on.
+    xdotool key --delay 100 Tab Tab
+    local shown
+    shown=$(box_text "") || { echo "não se copiou o texto da caixa de entrada"; return 1; }
+    [[ $shown == "\"$a\" \"$b\"" ]] || { echo "a caixa de entrada mostra: $shown"; return 1; }
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
@@ -324,7 +382,7 @@ case_stop_close_box() {
 case_stop_escape() { stop_with Escape; }
 case_stop_alt_f4() { stop_with alt+F4; }
 
-all_cases=(fresh_home window_types tilde drop_boxes drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
+all_cases=(fresh_home window_types tilde drop_boxes drop_several choose_several drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 

@@ -113,7 +113,9 @@ TEST(ProjectResources, MainDialogTemplate)
 }
 
 // The field list: the first tab stop, so that the arrow keys reach it at once; it tells of
-// double clicks and scrolls when the granule has more fields than it shows.
+// double clicks and scrolls when the granule has more fields than it shows. The masks' list
+// stands beside it, as tall, its caption on the same line, and the buttons stay in the
+// bottom right corner, 7 units in from the edges as the lists are.
 TEST(ProjectResources, FieldDialogTemplate)
 {
     const DialogTemplate& dialog = Dialog(IDD_FIELD_DIALOG);
@@ -123,9 +125,17 @@ TEST(ProjectResources, FieldDialogTemplate)
         {-1, kStaticClass, "Campo a converter:", 7, 7, 120, 8, kChildVisible | WS_GROUP, WS_TABSTOP, 0, 0},
         {IDC_FIELD_LIST, kListBoxClass, "", 7, 18, 246, 104,
          kChildVisible | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0},
-        {IDOK, kButtonClass, "OK", 140, 129, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
-        {IDCANCEL, kButtonClass, "Cancelar", 203, 129, 50, 14, button, 0, BS_TYPEMASK, BS_PUSHBUTTON},
+        {-1, kStaticClass,
+         "M\xC3\xA1scara de qualidade (\xC3\xAD"
+         "ndices):",
+         260, 7, 150, 8, kChildVisible | WS_GROUP, WS_TABSTOP, 0, 0},
+        {IDC_MASK_LIST, kListBoxClass, "", 260, 18, 150, 104,
+         kChildVisible | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_DISABLED, 0, 0},
+        {IDOK, kButtonClass, "OK", 297, 129, 50, 14, button, 0, BS_TYPEMASK, BS_DEFPUSHBUTTON},
+        {IDCANCEL, kButtonClass, "Cancelar", 360, 129, 50, 14, button, 0, BS_TYPEMASK, BS_PUSHBUTTON},
     };
+    EXPECT_EQ(dialog.cx, 417);
+    EXPECT_EQ(dialog.cy, 150);
     ASSERT_EQ(dialog.controlCount, std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i)
         ExpectControl(dialog.controls[i], expected[i], i);
@@ -198,7 +208,8 @@ TEST(ProjectResources, SystemMenuString)
     const StringResource* about = FindStringResource(IDS_ABOUTBOX);
     ASSERT_NE(about, nullptr);
     EXPECT_STREQ(about->text, "&About Pardovex...");
-    EXPECT_EQ(GetResourceModule().stringCount, 1u);
+    // The field dialog's masks and the input box's messages are the others.
+    EXPECT_EQ(GetResourceModule().stringCount, 9u);
 }
 
 TEST(ProjectResources, ApplicationIconIs32By32With24BitColour)
@@ -241,4 +252,36 @@ TEST(ProjectResources, LookupsFindOnlyWhatTheScriptDefines)
     EXPECT_EQ(FindIconResource(IDD_RESCALE_DIALOG), nullptr);
     EXPECT_EQ(FindDialogTemplate(0), nullptr);
     EXPECT_EQ(FindDialogTemplate(-1), nullptr);
+}
+
+// Every dialog keeps its controls 7 units in from its edges and apart from each other, but
+// for a group box around what it frames: a control added where another is shows here first.
+TEST(ProjectResources, ControlsStayInsideTheirDialogAndApart)
+{
+    const ResourceModule& module = GetResourceModule();
+    for (std::size_t d = 0; d < module.dialogCount; ++d) {
+        const DialogTemplate& dialog = module.dialogs[d];
+        SCOPED_TRACE("dialog " + std::to_string(dialog.id));
+        auto isGroupBox = [](const ControlTemplate& c) {
+            return std::strcmp(c.windowClass, kButtonClass) == 0 && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+        };
+        auto contains = [](const ControlTemplate& outer, const ControlTemplate& inner) {
+            return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+                   inner.y + inner.cy <= outer.y + outer.cy;
+        };
+        for (std::size_t i = 0; i < dialog.controlCount; ++i) {
+            const ControlTemplate& a = dialog.controls[i];
+            SCOPED_TRACE("control " + std::to_string(i));
+            EXPECT_GE(a.x, 7);
+            EXPECT_GE(a.y, 7);
+            EXPECT_LE(a.x + a.cx, dialog.cx - 7);
+            EXPECT_LE(a.y + a.cy, dialog.cy - 7);
+            for (std::size_t j = i + 1; j < dialog.controlCount; ++j) {
+                const ControlTemplate& b = dialog.controls[j];
+                const bool overlap = a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+                const bool framed = (isGroupBox(a) && contains(a, b)) || (isGroupBox(b) && contains(b, a));
+                EXPECT_TRUE(!overlap || framed) << "controls " << i << " and " << j << " overlap";
+            }
+        }
+    }
 }

@@ -11,9 +11,12 @@
 #include "TestFiles.h"
 #include "TestGranule.h"
 #include "WindowStyles.h"
+#include "pardovex/Conversion.h"
+#include "pardovex/Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,9 +126,11 @@ TEST_P(ChooserTest, OkStoresThePathAndWritesBothBoxes)
     std::vector<FileChooserRequest> choosers = m_desktop.FileChoosers();
     ASSERT_EQ(choosers.size(), 1u);
     const FileChooserRequest& request = choosers[0];
-    // Both are open-file choosers: any name, new or existing, and no question asked.
+    // Both are open-file choosers: any name, new or existing, and no question asked; the
+    // input's takes several files, listed as the system's explorer-style chooser lists them.
     EXPECT_TRUE(request.openFileDialog);
-    EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT |
+                                 (c.button == IDC_INPUT_BROWSE ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0));
     EXPECT_TRUE(request.initialName.IsEmpty());
     ASSERT_EQ(request.filters.size(), c.button == IDC_INPUT_BROWSE ? 2u : 1u);
     EXPECT_EQ(request.filters[0].name, "GEOTIFF (*.tif)");
@@ -849,6 +854,320 @@ TEST_F(DialogTest, MinimisedTheDialogPaintsItsIconCentred)
         EXPECT_EQ(iconic.icons[0].icon, AfxGetApp()->LoadIcon(IDR_MAINFRAME));
         EXPECT_EQ(reinterpret_cast<HICON>(main.Dialog().SendMessage(WM_QUERYDRAGICON)), iconic.icons[0].icon);
     });
+}
+
+} // namespace
+
+namespace {
+
+// Two tiles of one lattice side by side: "a" to the west, "b" to the east of it.
+bool WriteTile(const std::string& path, double west)
+{
+    TestImage image;
+    image.width = 6;
+    image.height = 3;
+    image.tiepoints = {0, 0, 0, west, -10.0, 0};
+    image.pixelScale = {0.01, 0.01, 0};
+    image.geoKeys = SetWgs84Keys;
+    for (std::uint32_t i = 0; i < image.width * image.height; ++i)
+        image.samples.push_back(static_cast<std::int16_t>(i * 500 - 1000));
+    return WriteTestTiff(path, image);
+}
+
+// What the library's own job gives for these inputs: the output's pixels, or the message
+// the dialog must show instead.
+struct JobOutcome {
+    std::vector<std::uint8_t> pixels;
+    std::string message;
+};
+
+JobOutcome LibraryOutcome(const std::vector<std::string>& inputs, const std::string& output,
+                          const std::string& field = "", const std::string& mask = "")
+{
+    std::vector<std::filesystem::path> paths(inputs.begin(), inputs.end());
+    pardovex::ConvertResult result =
+        pardovex::Convert(paths, output, DialogConvertOptions(CString(field), CString(mask)));
+    if (!result.Ok())
+        return {{}, pardovex::ResultMessage(result)};
+    return {ReadTiff(output).samples8, ""};
+}
+
+JobOutcome DialogOutcome(const HeadlessDesktop& desktop, const std::string& output)
+{
+    std::vector<MessageBoxRecord> boxes = desktop.MessageBoxes();
+    if (!boxes.empty())
+        return {{}, boxes.back().text.Str()};
+    return {ReadTiff(output).samples8, ""};
+}
+
+struct SeveralCase {
+    const char* name;
+    // How the two tiles' paths reach the input box.
+    std::function<void(HeadlessDesktop&, HeadlessDialog&, const std::string&, const std::string&)> give;
+};
+
+void PrintTo(const SeveralCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string FileUri(const std::string& path)
+{
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.')
+            uri += static_cast<char>(c);
+        else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
+class SeveralInputsTest : public DialogTest, public ::testing::WithParamInterface<SeveralCase> {};
+
+// However several files arrive, the box shows them quoted, apart by a space, and
+// "Converter" gives them all to one job: the dialog's output (or message) is the library's.
+TEST_P(SeveralInputsTest, TheBoxListsThemQuotedAndConverterMergesThem)
+{
+    const std::string a = CurrentFolder() + "/tile a_NDVI.tif";
+    const std::string b = CurrentFolder() + "/tile ç_NDVI.tif";
+    ASSERT_TRUE(WriteTile(a, -50.0));
+    ASSERT_TRUE(WriteTile(b, -49.94));
+    const std::string listed = "\"" + a + "\" \"" + b + "\"";
+    RunMain([&](HeadlessDialog& dialog) {
+        GetParam().give(m_desktop, dialog, a, b);
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), listed.c_str());
+        EXPECT_EQ(Main(dialog).m_strIn, listed.c_str());
+        dialog.Backspace(IDC_OUTPUT_PATH, 200);
+        dialog.Type(IDC_OUTPUT_PATH, "mosaico.tif");
+        dialog.Click(IDOK);
+    });
+    const JobOutcome expected = LibraryOutcome({a, b}, m_folder / "biblioteca.tif");
+    const JobOutcome shown = DialogOutcome(m_desktop, m_folder / "mosaico.tif");
+    EXPECT_EQ(shown.message, expected.message);
+    EXPECT_EQ(shown.pixels, expected.pixels);
+    if (expected.message.empty()) {
+        EXPECT_EQ(shown.pixels.size(), 12u * 3u) << "one output over both tiles";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, SeveralInputsTest,
+    ::testing::Values(
+        SeveralCase{"Chooser",
+                    [](HeadlessDesktop& desktop, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
+                        desktop.QueueFileChoices({CString(a), CString(b)});
+                        dialog.Click(IDC_INPUT_BROWSE);
+                    }},
+        SeveralCase{"TypedIntoTheChooser",
+                    [](HeadlessDesktop& desktop, HeadlessDialog& dialog, const std::string&, const std::string&) {
+                        desktop.QueueTypedFileName(CString("\"tile a_NDVI.tif\" \"./tile ç_NDVI.tif\""));
+                        dialog.Click(IDC_INPUT_BROWSE);
+                    }},
+        SeveralCase{"DropOnTheBox",
+                    [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
+                        dialog.Type(IDC_INPUT_PATH, "texto anterior");
+                        dialog.Drop(IDC_INPUT_PATH,
+                                    "# de um gerenciador\r\n" + FileUri(a) + "\r\n" + FileUri(b) + "\r\n");
+                    }},
+        SeveralCase{"DropOnTheBackground",
+                    [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a, const std::string& b) {
+                        dialog.Drop(0, FileUri(a) + "\n" + "file://localhost" + b + "\n");
+                    }},
+        SeveralCase{"Typed", [](HeadlessDesktop&, HeadlessDialog& dialog, const std::string& a,
+                                const std::string& b) { dialog.Type(IDC_INPUT_PATH, "\"" + a + "\" \"" + b + "\""); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each of several names typed in quotes may start with "~", as one typed name may.
+TEST_F(DialogTest, EachOfSeveralTypedNamesMayStartWithTheHomeFolder)
+{
+    const std::string a = CurrentFolder() + "/tile a_NDVI.tif";
+    const std::string b = CurrentFolder() + "/tile b_NDVI.tif";
+    ASSERT_TRUE(WriteTile(a, -50.0));
+    ASSERT_TRUE(WriteTile(b, -49.94));
+    const char* home = std::getenv("HOME");
+    const std::optional<std::string> previousHome = home ? std::optional<std::string>(home) : std::nullopt;
+    setenv("HOME", CurrentFolder().c_str(), 1);
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Type(IDC_INPUT_PATH, "\"~/tile a_NDVI.tif\" \"~/tile b_NDVI.tif\"");
+        dialog.Type(IDC_OUTPUT_PATH, "mosaico.tif");
+        dialog.Click(IDOK);
+    });
+    if (previousHome)
+        setenv("HOME", previousHome->c_str(), 1);
+    else
+        unsetenv("HOME");
+    const JobOutcome expected = LibraryOutcome({a, b}, m_folder / "biblioteca.tif");
+    const JobOutcome shown = DialogOutcome(m_desktop, m_folder / "mosaico.tif");
+    EXPECT_EQ(shown.message, expected.message);
+    EXPECT_EQ(shown.pixels, expected.pixels);
+}
+
+// A chooser's several files propose an output beside the first, named after the group; a
+// drop refused in part changes nothing.
+TEST_F(DialogTest, SeveralChosenProposeTheGroupsNameAndAPartialDropIsRefused)
+{
+    const std::string a = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.2015102030405.NDVI.tif";
+    const std::string b = CurrentFolder() + "/MOD13Q1.A2011081.h13v10.006.2015102030406.NDVI.tif";
+    m_desktop.QueueFileChoices({CString(a), CString(b)});
+    RunMain([&](HeadlessDialog& dialog) {
+        dialog.Type(IDC_OUTPUT_PATH, "escrito");
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), (CurrentFolder() + "/MOD13Q1.A2011081.006.NDVI.tif").c_str());
+        const CString listed = dialog.Text(IDC_INPUT_PATH);
+        dialog.Drop(IDC_INPUT_PATH, FileUri(a) + "\r\nhttps://example.org/b.tif\r\n");
+        dialog.Drop(0, "");
+        EXPECT_EQ(dialog.Text(IDC_INPUT_PATH), listed);
+        // One file dropped is its path, unquoted, as before.
+        dialog.Drop(IDC_INPUT_PATH, FileUri(a) + "\r\n");
+        EXPECT_EQ(Main(dialog).m_strIn, a.c_str());
+        // Several chosen of which one has a quote in its name: the list cannot hold them.
+        m_desktop.QueueFileChoices({CString(b), CString(CurrentFolder() + "/com \"aspas\".tif")});
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strIn, a.c_str());
+    });
+    std::vector<MessageBoxRecord> boxes = m_desktop.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Um dos arquivos tem aspas no nome: vários arquivos juntos não podem ter aspas no nome.");
+}
+
+// What Converter does with a box it cannot read as names: a message that says how to write
+// several, and no job; one name, with or without its quotes, is the job of today.
+TEST_F(DialogTest, ConverterReadsTheBoxAsOneNameOrAQuotedList)
+{
+    ASSERT_TRUE(WriteInput("entrada com espaço.tif", 3));
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* message; // nullptr: the conversion runs
+    };
+    const Case cases[] = {
+        {"one name with spaces", "entrada com espaço.tif", nullptr},
+        {"one name in quotes", "\"entrada com espaço.tif\"", nullptr},
+        {"a quote without its pair", "\"entrada com espaço.tif\" \"b.tif",
+         "Aspas sem par na caixa de entrada: cada arquivo vai entre aspas, como em \"a.tif\" \"b.tif\"."},
+        {"a name outside the quotes", "\"entrada com espaço.tif\" b.tif",
+         "Na caixa de entrada, vários arquivos vão cada um entre aspas, separados por espaço, como em \"a.tif\" "
+         "\"b.tif\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_desktop.Clear();
+        std::filesystem::remove(m_folder / "saida.tif");
+        const int shows = m_desktop.WaitCursorShows();
+        RunMain([&](HeadlessDialog& dialog) {
+            dialog.Type(IDC_INPUT_PATH, c.typed);
+            dialog.Type(IDC_OUTPUT_PATH, "saida");
+            dialog.Click(IDOK);
+        });
+        std::vector<MessageBoxRecord> boxes = m_desktop.MessageBoxes();
+        if (c.message) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.message);
+            EXPECT_EQ(boxes[0].caption, AfxGetAppTitle());
+            EXPECT_EQ(m_desktop.WaitCursorShows(), shows) << "no job ran";
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "saida.tif"));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(ReadTiff(m_folder / "saida.tif").height, 3u);
+        }
+    }
+}
+
+// Two granules chosen together: the field dialog lists the fields both have, in the first
+// one's order, and the output is named after the group.
+TEST_F(DialogTest, TheFieldDialogOfSeveralGranulesListsTheFieldsTheyAllHave)
+{
+    TestGranule first = VegetationGranule(4, 3);
+    TestField onlyFirst;
+    onlyFirst.name = "250m 16 days EVI";
+    first.grids[0].fields.insert(first.grids[0].fields.begin(), onlyFirst);
+    TestGranule second = VegetationGranule(4, 3);
+    TestField onlySecond;
+    onlySecond.name = "250m 16 days red reflectance";
+    second.grids[0].fields.push_back(onlySecond);
+    std::swap(second.grids[0].fields[0], second.grids[0].fields[1]);
+    const std::string a = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.2015102030405.hdf";
+    const std::string b = CurrentFolder() + "/MOD13Q1.A2011081.h13v10.006.2015102030406.hdf";
+    ASSERT_TRUE(WriteTestGranule(a, first));
+    ASSERT_TRUE(WriteTestGranule(b, second));
+    m_desktop.QueueFileChoices({CString(a), CString(b)});
+    RunMain([&](HeadlessDialog& dialog) {
+        m_desktop.QueueDialogDriver([](HeadlessDialog& fields) {
+            EXPECT_EQ(fields.ListItems(IDC_FIELD_LIST),
+                      (std::vector<CString>{"250m 16 days NDVI", "250m 16 days VI Quality"}));
+            EXPECT_EQ(fields.ListSelection(IDC_FIELD_LIST), 0);
+            fields.Click(IDOK);
+        });
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strField, "250m 16 days NDVI");
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH),
+                  (CurrentFolder() + "/MOD13Q1.A2011081.006.250m_16_days_NDVI.tif").c_str());
+    });
+    ASSERT_EQ(m_desktop.Dialogs().size(), 2u);
+}
+
+// The masks beside the field list: open only while an index field is selected, the choice
+// kept for the next granule of the run, and given to the job with the field.
+TEST_F(DialogTest, TheMaskIsForIndexFieldsKeptForTheRunAndGivenToTheJob)
+{
+    const std::string input = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.hdf";
+    ASSERT_TRUE(WriteTestGranule(input, VegetationGranule(8, 5)));
+    m_desktop.QueueFileChoice(CString(input));
+    m_desktop.QueueFileChoice(CString(input));
+    m_desktop.QueueFileChoice(CString(input));
+    const std::string masked = CurrentFolder() + "/MOD13Q1.A2011081.h12v10.006.250m_16_days_NDVI.tif";
+    RunMain([&](HeadlessDialog& dialog) {
+        m_desktop.QueueDialogDriver([](HeadlessDialog& fields) {
+            EXPECT_EQ(fields.ListItems(IDC_MASK_LIST),
+                      (std::vector<CString>{"Nenhuma", "MODLAND boa", "MODLAND boa ou a conferir", "Confiabilidade boa",
+                                            "Confiabilidade boa ou marginal"}));
+            EXPECT_EQ(fields.ListSelection(IDC_MASK_LIST), 0) << "at first, no mask";
+            EXPECT_TRUE(fields.ListEnabled(IDC_MASK_LIST)) << "the NDVI is an index";
+            fields.ArrowKey(IDC_FIELD_LIST, +1);
+            EXPECT_FALSE(fields.ListEnabled(IDC_MASK_LIST)) << "the VI Quality is none";
+            fields.ArrowKey(IDC_MASK_LIST, +1);
+            fields.Key(DialogKey::Tab);
+            EXPECT_EQ(fields.Focus(), IDOK) << "Tab passes the closed list by";
+            fields.ArrowKey(IDC_FIELD_LIST, -1);
+            EXPECT_TRUE(fields.ListEnabled(IDC_MASK_LIST));
+            EXPECT_EQ(fields.ListSelection(IDC_MASK_LIST), 0);
+            fields.Key(DialogKey::Tab);
+            EXPECT_EQ(fields.Focus(), IDC_MASK_LIST);
+            fields.ArrowKey(IDC_MASK_LIST, +1);
+            fields.Key(DialogKey::Enter);
+        });
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strMask, "modland-good");
+        EXPECT_EQ(dialog.Text(IDC_OUTPUT_PATH), masked.c_str());
+        dialog.Click(IDOK);
+
+        // The next field dialog shows the mask kept; the VI Quality takes none, and the
+        // choice stays for the next index field.
+        m_desktop.QueueDialogDriver([](HeadlessDialog& fields) {
+            EXPECT_EQ(fields.ListSelection(IDC_MASK_LIST), 1);
+            fields.DoubleClick(IDC_FIELD_LIST, 1);
+        });
+        dialog.Click(IDC_INPUT_BROWSE);
+        EXPECT_EQ(Main(dialog).m_strField, "250m 16 days VI Quality");
+        EXPECT_EQ(Main(dialog).m_strMask, "");
+        m_desktop.QueueDialogDriver([](HeadlessDialog& fields) {
+            EXPECT_EQ(fields.ListSelection(IDC_MASK_LIST), 1);
+            fields.Key(DialogKey::Escape);
+        });
+        dialog.Click(IDC_INPUT_BROWSE);
+    });
+    const std::string field = "250m 16 days NDVI";
+    const JobOutcome expected = LibraryOutcome({input}, m_folder / "biblioteca.tif", field, "modland-good");
+    const JobOutcome unmasked = LibraryOutcome({input}, m_folder / "sem_mascara.tif", field, "");
+    const JobOutcome shown = DialogOutcome(m_desktop, masked);
+    EXPECT_EQ(shown.message, expected.message);
+    EXPECT_EQ(shown.pixels, expected.pixels);
+    EXPECT_NE(shown.pixels, unmasked.pixels) << "the mask took some pixels";
+    EXPECT_EQ(DialogConvertOptions(CString(field), CString("reliability<=1")).quality.mask, "reliability<=1");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,47 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"FileUriWithoutPathRefused", "file://localhost", std::nullopt},
                       DropCase{"EmptyRefused", "", std::nullopt},
                       DropCase{"OnlyCommentsAndBlankLinesRefused", "#x\r\n\r\n", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DropListCase {
+    const char* name;
+    const char* text;
+    std::optional<std::vector<std::string>> paths; // nothing: the drop is refused
+    std::optional<std::string> boxText;
+};
+
+void PrintTo(const DropListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DroppedListTest : public ::testing::TestWithParam<DropListCase> {};
+
+// Every file of a list, or none; what the box then shows.
+TEST_P(DroppedListTest, AllTheFilesOrNothing)
+{
+    const DropListCase& c = GetParam();
+    EXPECT_EQ(DroppedFilePaths(c.text, "estacao"), c.paths);
+    EXPECT_EQ(DroppedBoxText(c.text, "estacao"), c.boxText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DroppedListTest,
+    ::testing::Values(
+        DropListCase{"OneFileIsItsPath", "file:///a%20b.tif\r\n", std::vector<std::string>{"/a b.tif"}, "/a b.tif"},
+        DropListCase{"SeveralInTheirOrder", "# x\r\nfile:///b.tif\r\nfile://localhost/a%C3%A7.tif\r\n\r\nfile:/c.tif",
+                     std::vector<std::string>{"/b.tif", "/aç.tif", "/c.tif"}, "\"/b.tif\" \"/aç.tif\" \"/c.tif\""},
+        DropListCase{"OneNotALocalFileRefusesAll", "file:///a.tif\r\nhttps://example.org/b.tif\r\n", std::nullopt,
+                     std::nullopt},
+        DropListCase{"AnotherMachinesFileRefusesAll", "file:///a.tif\nfile://servidor/b.tif\n", std::nullopt,
+                     std::nullopt},
+        DropListCase{"APlainLineAmongURIsRefusesAll", "file:///a.tif\n/b.tif\n", std::nullopt, std::nullopt},
+        DropListCase{"PlainTextIsItsFirstLine", "/a.tif\nfile:///b.tif\n", std::vector<std::string>{"/a.tif"},
+                     "/a.tif"},
+        // The list form cannot carry a quote: such a drop of several changes nothing.
+        DropListCase{"AQuoteInOneOfSeveral", "file:///a.tif\nfile:///b%22c.tif\n",
+                     std::vector<std::string>{"/a.tif", "/b\"c.tif"}, std::nullopt},
+        DropListCase{"EmptyRefused", "", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "DroppedText.h"
 
+#include "FileNameList.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -66,16 +68,10 @@ std::string_view FirstEntry(std::string_view text)
     return {};
 }
 
-} // namespace
-
-std::optional<std::string> DroppedFilePath(std::string_view text, std::string_view localHostName)
+// The path of one entry that is a URI; nothing for anything but a local file.
+std::optional<std::string> FileUriPath(std::string_view entry, std::string_view::size_type scheme,
+                                       std::string_view localHostName)
 {
-    std::string_view entry = FirstEntry(text);
-    if (entry.empty())
-        return std::nullopt;
-    std::string_view::size_type scheme = SchemeLength(entry);
-    if (scheme == 0)
-        return std::string(entry);
     if (!EqualIgnoringCase(entry.substr(0, scheme), "file"))
         return std::nullopt;
     std::string_view rest = entry.substr(scheme + 1);
@@ -95,4 +91,51 @@ std::optional<std::string> DroppedFilePath(std::string_view text, std::string_vi
     if (rest.empty() || rest[0] != '/')
         return std::nullopt;
     return PercentDecoded(rest);
+}
+
+} // namespace
+
+std::optional<std::string> DroppedFilePath(std::string_view text, std::string_view localHostName)
+{
+    std::string_view entry = FirstEntry(text);
+    if (entry.empty())
+        return std::nullopt;
+    std::string_view::size_type scheme = SchemeLength(entry);
+    if (scheme == 0)
+        return std::string(entry);
+    return FileUriPath(entry, scheme, localHostName);
+}
+
+std::optional<std::vector<std::string>> DroppedFilePaths(std::string_view text, std::string_view localHostName)
+{
+    std::string_view entry = FirstEntry(text);
+    if (entry.empty())
+        return std::nullopt;
+    if (SchemeLength(entry) == 0)
+        return std::vector<std::string>{std::string(entry)};
+    std::vector<std::string> paths;
+    while (!(entry = FirstEntry(text)).empty()) {
+        std::string_view::size_type scheme = SchemeLength(entry);
+        std::optional<std::string> path = scheme == 0 ? std::nullopt : FileUriPath(entry, scheme, localHostName);
+        if (!path)
+            return std::nullopt;
+        paths.push_back(std::move(*path));
+        // FirstEntry's line is a view into text: what follows it is the rest.
+        text.remove_prefix(static_cast<std::size_t>(entry.data() + entry.size() - text.data()));
+    }
+    return paths;
+}
+
+std::optional<std::string> DroppedBoxText(std::string_view text, std::string_view localHostName)
+{
+    std::optional<std::vector<std::string>> paths = DroppedFilePaths(text, localHostName);
+    if (!paths)
+        return std::nullopt;
+    if (paths->size() == 1)
+        return paths->front();
+    std::vector<CString> names(paths->begin(), paths->end());
+    CString listed;
+    if (!QuotedFileNames(names, listed))
+        return std::nullopt;
+    return listed.Str();
 }
