@@ -4,6 +4,7 @@
 #include "mosaic/MosaicInput.h"
 #include "quality/QualityStage.h"
 #include "region/CutToRegion.h"
+#include "region/LonLatBox.h"
 #include "reprojection/WarpedInput.h"
 
 namespace pardovex {
@@ -28,6 +29,20 @@ OpenedInput OpenJobInput(const std::vector<std::filesystem::path>& inputs, const
     }
     if (opened.file.empty())
         opened.file = inputs.front();
+    // With a target CRS, a box of degrees is the output's extent there: the source is not cut
+    // to it, whose window would leave out what the target grid's outer pixels reach.
+    const ReprojectionOptions& reprojection = options.reprojection;
+    if (opened.raster && !reprojection.targetCrs.empty() && options.region.lonLatBox && !reprojection.extent) {
+        ConvertOptions boxed = options;
+        Box extent;
+        opened.status = LonLatBoxInCrs(TargetCrsDefinition(reprojection.targetCrs), *options.region.lonLatBox, extent);
+        if (opened.status != ConvertStatus::Ok) {
+            opened.raster.reset();
+            return opened;
+        }
+        boxed.reprojection.extent = extent;
+        return OpenWarpedInput(std::move(opened), boxed);
+    }
     if (opened.raster) {
         opened.status = CutToRegion(opened.raster, options.region);
         if (opened.status != ConvertStatus::Ok)

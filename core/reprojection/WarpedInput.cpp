@@ -546,6 +546,17 @@ OpenedInput Refused(OpenedInput& source, ConvertStatus status)
 
 } // namespace
 
+std::string TargetCrsDefinition(const std::string& targetCrs)
+{
+    // A PROJ string names a CRS only with +type=crs, which users (and gdalwarp) leave out.
+    std::string definition = targetCrs;
+    const std::size_t start = definition.find_first_not_of(" \t\n");
+    if (start != std::string::npos && definition.compare(start, 6, "+proj=") == 0 &&
+        definition.find("+type=crs") == std::string::npos)
+        definition += " +type=crs";
+    return definition;
+}
+
 OpenedInput OpenWarpedInput(OpenedInput source, const ConvertOptions& options)
 {
     const ReprojectionOptions& reprojection = options.reprojection;
@@ -564,13 +575,7 @@ OpenedInput OpenWarpedInput(OpenedInput source, const ConvertOptions& options)
         return Refused(source, ConvertStatus::OutOfMemory);
     PJ_CONTEXT* ctx = context->Get();
 
-    // A PROJ string names a CRS only with +type=crs, which users (and gdalwarp) leave out.
-    std::string definition = reprojection.targetCrs;
-    const std::size_t start = definition.find_first_not_of(" \t\n");
-    if (start != std::string::npos && definition.compare(start, 6, "+proj=") == 0 &&
-        definition.find("+type=crs") == std::string::npos)
-        definition += " +type=crs";
-    ProjObject target(proj, proj->proj_create(ctx, definition.c_str()));
+    ProjObject target(proj, proj->proj_create(ctx, TargetCrsDefinition(reprojection.targetCrs).c_str()));
     if (!target)
         return Refused(source, ConvertStatus::TargetCrsUnknown);
     std::optional<TargetKeys> keys = DescribeTargetKeys(*proj, ctx, target.Get());

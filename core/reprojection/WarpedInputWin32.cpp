@@ -13,4 +13,9 @@ OpenedInput OpenWarpedInput(OpenedInput source, const ConvertOptions& options)
     return refused;
 }
 
+std::string TargetCrsDefinition(const std::string& targetCrs)
+{
+    return targetCrs;
+}
+
 } // namespace pardovex

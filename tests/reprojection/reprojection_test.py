@@ -320,6 +320,19 @@ def case_grid():
         check(abs(gt_loose[0] - box[0]) < 1e-9 * max(1, abs(box[0])) and abs(gt_loose[3] - box[3]) < 1e-9 * max(1, abs(box[3])),
               f"{name}: --no-snap moved the corner {gt_loose} from {box}")
         check(array.shape == (20, 20), f"{name}: --no-snap size {array.shape}")
+    # A box of degrees is the extent in the target CRS: in EPSG:4326, the same output as --te.
+    ours = os.path.join(WORK, "wgs84-box.tif")
+    convert(source, ours, "--t_srs=EPSG:4326")
+    _, gt, _ = read(ours)
+    box = ",".join(repr(v) for v in (gt[0] + 5.5 * gt[1], gt[3] + 15.5 * gt[5], gt[0] + 12.5 * gt[1], gt[3] + 4.5 * gt[5]))
+    by_box, by_extent = os.path.join(WORK, "by-box.tif"), os.path.join(WORK, "by-extent.tif")
+    convert(source, by_box, "--t_srs=EPSG:4326", "--bbox=" + box)
+    convert(source, by_extent, "--t_srs=EPSG:4326", "--te=" + box)
+    boxed, gt_box, _ = read(by_box)
+    extended, gt_extent, _ = read(by_extent)
+    check(gt_box == gt_extent and boxed.shape == extended.shape and (boxed == extended).all(),
+          f"--bbox {gt_box} {boxed.shape} is not --te {gt_extent} {extended.shape}")
+    check(boxed.shape == (12, 8), f"--bbox snapped to {boxed.shape}, not 12 x 8 pixels")
 
 
 def case_geokeys():
