@@ -172,6 +172,29 @@ def case_near():
             check(not (differ & ~edge).any(), f"{label}: {int((differ & ~edge).sum())} pixels differ from gdalwarp")
 
 
+def case_seam():
+    """A region across a tile seam: two neighbouring tiles merged and reprojected in one pass,
+    gdalwarp's pixels from both tiles but where a centre falls within EDGE of a source edge."""
+    folder()
+    west, east = os.path.join(WORK, "h12v10.tif"), os.path.join(WORK, "h13v10.tif")
+    write_tile(west, 12, 10, 2400, distinct, 300, 2250, 240, 150)
+    write_tile(east, 13, 10, 2400, smooth, 300, 0, 240, 150)
+    both = os.path.join(WORK, "both.vrt")
+    subprocess.run(["gdalbuildvrt", "-q", both, west, east], check=True)
+    for name, srs, coarse in CRSS:
+        label = f"{name}-seam"
+        ours = os.path.join(WORK, label + ".tif")
+        result = run("--rule=default", "--mosaic", "--t_srs=" + srs, f"--tr={coarse}", west, east, ours)
+        check(result.returncode == 0, f"{label}: {result.returncode} {result.stderr}")
+        mine, _, _ = read(ours)
+        theirs = gdalwarp(both, ours, srs, "near", label)
+        u, v = source_positions(both, ours)
+        edge = near_edge(u, v)
+        differ = mine != theirs
+        print(f"{label}: {mine.shape}, {int(edge.sum())} centres at an edge, {int((differ & edge).sum())} of them differ")
+        check(not (differ & ~edge).any(), f"{label}: {int((differ & ~edge).sum())} pixels differ from gdalwarp")
+
+
 def case_mode():
     """mode: gdalwarp's majority wherever no footprint corner is at an edge (ties included:
     both take the first sample to reach the top count, the box read row by row)."""
