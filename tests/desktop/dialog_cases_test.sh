@@ -269,9 +269,12 @@ case_choose_several() {
     wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
     # The focus is back on "Arquivo de entrada": the input box is two tab stops on.
     xdotool key --delay 100 Tab Tab
-    local shown
+    # The chooser names its folder as the system gives the current one, links resolved (the
+    # test's folder may be reached through a link, typeable_path.sh).
+    local shown real_a real_b
+    real_a=$(realpath "$a") && real_b=$(realpath "$b")
     shown=$(box_text "") || { echo "não se copiou o texto da caixa de entrada"; return 1; }
-    [[ $shown == "\"$a\" \"$b\"" ]] || { echo "a caixa de entrada mostra: $shown"; return 1; }
+    [[ $shown == "\"$real_a\" \"$real_b\"" ]] || { echo "a caixa de entrada mostra: $shown"; return 1; }
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
