@@ -1,7 +1,6 @@
 #include "mosaic/RasterPlacement.h"
 
-#include "TiffHandle.h"
-#include "pipeline/MemoryTiff.h"
+#include "georef/PixelLattice.h"
 
 #include <geotiff.h>
 #include <geovalues.h>
@@ -71,37 +70,19 @@ bool Close(double a, double b)
 
 std::optional<RasterPlacement> ReadPlacement(InputRaster& input)
 {
-    MemoryFile file;
-    Reports quiet;
-    TiffPtr tiff(OpenMemory("w", file, quiet));
-    if (!tiff || !input.WriteGeoreferencing(tiff.get()))
+    const WrittenGeoreferencing written(input);
+    const std::optional<PixelLattice>& lattice = written.Lattice();
+    if (!lattice || lattice->Rotated() || !(lattice->a[1] > 0) || !(lattice->a[5] < 0))
         return std::nullopt;
-    TIFF* t = tiff.get();
+    TIFF* t = written.Tiff();
+    // MovePlacement moves a single tie point.
+    if (ModelTagValues(t, TIFFTAG_GEOTRANSMATRIX).size() < 16 && ModelTagValues(t, TIFFTAG_GEOTIEPOINTS).size() != 6)
+        return std::nullopt;
     RasterPlacement placement;
-    std::uint16_t tieCount = 0, scaleCount = 0, matrixCount = 0;
-    double *tiepoints = nullptr, *scale = nullptr, *matrix = nullptr;
-    TIFFGetField(t, TIFFTAG_GEOTIEPOINTS, &tieCount, &tiepoints);
-    TIFFGetField(t, TIFFTAG_GEOPIXELSCALE, &scaleCount, &scale);
-    TIFFGetField(t, TIFFTAG_GEOTRANSMATRIX, &matrixCount, &matrix);
-    if (matrix && matrixCount >= 16) {
-        if (matrix[1] != 0 || matrix[4] != 0)
-            return std::nullopt;
-        placement.pixelWidth = matrix[0];
-        placement.pixelHeight = -matrix[5];
-        placement.originX = matrix[3];
-        placement.originY = matrix[7];
-    } else if (tiepoints && tieCount == 6 && scale && scaleCount >= 2) {
-        placement.pixelWidth = scale[0];
-        placement.pixelHeight = scale[1];
-        placement.originX = tiepoints[3] - tiepoints[0] * scale[0];
-        placement.originY = tiepoints[4] + tiepoints[1] * scale[1];
-    } else {
-        return std::nullopt;
-    }
-    if (!(placement.pixelWidth > 0) || !(placement.pixelHeight > 0) || !std::isfinite(placement.originX) ||
-        !std::isfinite(placement.originY) || !std::isfinite(placement.pixelWidth) ||
-        !std::isfinite(placement.pixelHeight))
-        return std::nullopt;
+    placement.originX = lattice->a[0];
+    placement.originY = lattice->a[3];
+    placement.pixelWidth = lattice->a[1];
+    placement.pixelHeight = -lattice->a[5];
     placement.keys = ReadKeys(t);
     for (const PlacementKey& key : placement.keys)
         if (key.id == ProjCoordTransGeoKey && key.numbers.size() == 1 &&

@@ -1,5 +1,5 @@
-// Where an input lies in its CRS, as it would georeference its output: read back from a
-// handle in memory that the input writes its georeferencing into, so that any InputRaster
+// Where an input lies in its CRS, as it would georeference its output: its pixel lattice read
+// back from the georeferencing it writes (georef/PixelLattice.h), so that any InputRaster
 // (a GeoTIFF, a granule's field, a stage over either) is placed the same way.
 #pragma once
 

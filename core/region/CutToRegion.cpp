@@ -1,6 +1,6 @@
 #include "region/CutToRegion.h"
 
-#include "pipeline/MemoryTiff.h"
+#include "georef/PixelLattice.h"
 #include "region/Lattice.h"
 #include "region/LonLatBox.h"
 #include "region/WindowInput.h"
@@ -17,11 +17,6 @@ bool IsBox(const Box& box)
     return std::isfinite(box.xmin) && std::isfinite(box.ymin) && std::isfinite(box.xmax) && std::isfinite(box.ymax) &&
            box.xmin < box.xmax && box.ymin < box.ymax;
 }
-
-// A handle in memory that holds only the georeferencing of an input, never written.
-struct CleanupDeleter {
-    void operator()(TIFF* tiff) const { TIFFCleanup(tiff); }
-};
 
 } // namespace
 
@@ -49,21 +44,19 @@ ConvertStatus CutToRegion(std::unique_ptr<InputRaster>& raster, const RegionOpti
     if (ConvertStatus checked = CheckRegion(region); checked != ConvertStatus::Ok)
         return checked;
 
-    MemoryFile file;
-    Reports reports;
-    std::unique_ptr<TIFF, CleanupDeleter> georeferenced(OpenMemory("w", file, reports));
-    if (!georeferenced)
+    const WrittenGeoreferencing georeferenced(*raster);
+    if (georeferenced.OutOfMemory())
         return ConvertStatus::OutOfMemory;
-    if (!raster->WriteGeoreferencing(georeferenced.get()))
+    if (!georeferenced.Written())
         return ConvertStatus::GeoKeysFailed;
-    const std::optional<Lattice> lattice = ReadLattice(georeferenced.get());
+    const std::optional<PixelLattice>& lattice = georeferenced.Lattice();
     if (!lattice)
         return ConvertStatus::RegionWithoutLattice;
 
     Box inCrs;
     if (region.lonLatBox) {
         std::string crs;
-        if (ConvertStatus status = CrsOfGeoKeys(georeferenced.get(), crs); status != ConvertStatus::Ok)
+        if (ConvertStatus status = CrsOfGeoKeys(georeferenced.Tiff(), crs); status != ConvertStatus::Ok)
             return status;
         if (ConvertStatus status = LonLatBoxInCrs(crs, *region.lonLatBox, inCrs); status != ConvertStatus::Ok)
             return status;

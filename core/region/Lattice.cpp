@@ -1,8 +1,5 @@
 #include "region/Lattice.h"
 
-#include "georef/Georeferencing.h"
-
-#include <geotiffio.h>
 #include <xtiffio.h>
 
 #include <algorithm>
@@ -11,56 +8,7 @@
 
 namespace pardovex {
 
-namespace {
-
-bool PixelsArePoints(TIFF* georeferenced)
-{
-    GTIF* keys = NewKeySet(georeferenced);
-    if (!keys)
-        return false;
-    unsigned short rasterType = RasterPixelIsArea;
-    GTIFKeyGet(keys, GTRasterTypeGeoKey, &rasterType, 0, 1);
-    GTIFFree(keys);
-    return rasterType == RasterPixelIsPoint;
-}
-
-std::vector<double> Tag(TIFF* tiff, ttag_t tag)
-{
-    std::uint16_t count = 0;
-    double* values = nullptr;
-    if (!TIFFGetField(tiff, tag, &count, &values) || !values)
-        return {};
-    return std::vector<double>(values, values + count);
-}
-
-} // namespace
-
-std::optional<Lattice> ReadLattice(TIFF* georeferenced)
-{
-    Lattice lattice;
-    std::array<double, 6>& a = lattice.a;
-    const std::vector<double> matrix = Tag(georeferenced, TIFFTAG_GEOTRANSMATRIX);
-    const std::vector<double> tiepoints = Tag(georeferenced, TIFFTAG_GEOTIEPOINTS);
-    const std::vector<double> scale = Tag(georeferenced, TIFFTAG_GEOPIXELSCALE);
-    if (matrix.size() >= 16) {
-        a = {matrix[3], matrix[0], matrix[1], matrix[7], matrix[4], matrix[5]};
-    } else if (tiepoints.size() >= 6 && scale.size() >= 2) {
-        a = {tiepoints[3] - tiepoints[0] * scale[0], scale[0], 0, tiepoints[4] + tiepoints[1] * scale[1], 0, -scale[1]};
-    } else {
-        return std::nullopt;
-    }
-    const double determinant = a[1] * a[5] - a[2] * a[4];
-    if (!std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); }) || determinant == 0 ||
-        !std::isfinite(determinant))
-        return std::nullopt;
-    if (PixelsArePoints(georeferenced)) {
-        a[0] -= 0.5 * (a[1] + a[2]);
-        a[3] -= 0.5 * (a[4] + a[5]);
-    }
-    return lattice;
-}
-
-ConvertStatus SnapWindow(const Lattice& lattice, const Box& box, std::uint32_t width, std::uint32_t height,
+ConvertStatus SnapWindow(const PixelLattice& lattice, const Box& box, std::uint32_t width, std::uint32_t height,
                          PixelWindow& window)
 {
     const std::array<double, 6>& a = lattice.a;
@@ -99,14 +47,14 @@ ConvertStatus SnapWindow(const Lattice& lattice, const Box& box, std::uint32_t w
 
 bool MoveGeoreferencing(TIFF* output, const PixelWindow& window)
 {
-    std::vector<double> matrix = Tag(output, TIFFTAG_GEOTRANSMATRIX);
+    std::vector<double> matrix = ModelTagValues(output, TIFFTAG_GEOTRANSMATRIX);
     if (matrix.size() >= 16) {
         matrix[3] += matrix[0] * window.column + matrix[1] * window.row;
         matrix[7] += matrix[4] * window.column + matrix[5] * window.row;
         return TIFFSetField(output, TIFFTAG_GEOTRANSMATRIX, static_cast<std::uint16_t>(matrix.size()), matrix.data());
     }
-    std::vector<double> tiepoints = Tag(output, TIFFTAG_GEOTIEPOINTS);
-    const std::vector<double> scale = Tag(output, TIFFTAG_GEOPIXELSCALE);
+    std::vector<double> tiepoints = ModelTagValues(output, TIFFTAG_GEOTIEPOINTS);
+    const std::vector<double> scale = ModelTagValues(output, TIFFTAG_GEOPIXELSCALE);
     if (tiepoints.size() < 6 || scale.size() < 2)
         return false;
     // Each tie point keeps its raster position and takes the model point that the window

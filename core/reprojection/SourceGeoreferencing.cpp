@@ -1,8 +1,7 @@
 #include "reprojection/SourceGeoreferencing.h"
 
-#include "TiffHandle.h"
 #include "georef/Georeferencing.h"
-#include "pipeline/MemoryTiff.h"
+#include "georef/PixelLattice.h"
 
 #include <geo_normalize.h>
 #include <geotiff.h>
@@ -123,33 +122,6 @@ std::optional<std::string> CrsDefinition(const KeyReader& keys)
     return std::nullopt;
 }
 
-std::optional<Affine> ModelAffine(TIFF* tiff, const KeyReader& keys)
-{
-    Affine affine;
-    std::uint16_t count = 0;
-    double* values = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_GEOTRANSMATRIX, &count, &values) && count >= 16) {
-        affine.a = {values[3], values[0], values[1], values[7], values[4], values[5]};
-    } else {
-        double* tiepoint = nullptr;
-        double* scale = nullptr;
-        std::uint16_t tieCount = 0, scaleCount = 0;
-        if (!TIFFGetField(tiff, TIFFTAG_GEOTIEPOINTS, &tieCount, &tiepoint) || tieCount < 6 ||
-            !TIFFGetField(tiff, TIFFTAG_GEOPIXELSCALE, &scaleCount, &scale) || scaleCount < 2)
-            return std::nullopt;
-        affine.a = {tiepoint[3] - tiepoint[0] * scale[0], scale[0], 0,
-                    tiepoint[4] + tiepoint[1] * scale[1], 0,        -scale[1]};
-    }
-    // A point's coordinates name its pixel's centre: the grid's corner is half a pixel off.
-    if (keys.Short(GTRasterTypeGeoKey) == RasterPixelIsPoint) {
-        affine.a[0] -= 0.5 * (affine.a[1] + affine.a[2]);
-        affine.a[3] -= 0.5 * (affine.a[4] + affine.a[5]);
-    }
-    if (!affine.Inverse())
-        return std::nullopt;
-    return affine;
-}
-
 } // namespace
 
 std::optional<Affine> Affine::Inverse() const
@@ -169,26 +141,23 @@ std::optional<Affine> Affine::Inverse() const
 
 std::optional<SourceGeoreferencing> ReadSourceGeoreferencing(InputRaster& input)
 {
-    MemoryFile file;
-    Reports reports;
-    TiffPtr tiff(OpenMemory("w", file, reports));
-    if (!tiff || !input.WriteGeoreferencing(tiff.get()))
+    const WrittenGeoreferencing written(input);
+    TIFF* tiff = written.Tiff();
+    if (!tiff)
         return std::nullopt;
-    GTIF* keySet = NewKeySet(tiff.get());
+    GTIF* keySet = NewKeySet(tiff);
     if (!keySet)
         return std::nullopt;
-    const KeyReader keys(keySet);
-    std::optional<std::string> crs = CrsDefinition(keys);
-    std::optional<Affine> affine = ModelAffine(tiff.get(), keys);
+    std::optional<std::string> crs = CrsDefinition(KeyReader(keySet));
     GTIFFree(keySet);
-    if (!crs || !affine)
+    if (!crs || !written.Lattice())
         return std::nullopt;
     SourceGeoreferencing source;
-    source.toCrs = *affine;
+    source.toCrs.a = written.Lattice()->a;
     source.crs = *crs;
-    const TIFFField* nodataField = TIFFFieldWithTag(tiff.get(), TIFFTAG_GDAL_NODATA);
+    const TIFFField* nodataField = TIFFFieldWithTag(tiff, TIFFTAG_GDAL_NODATA);
     char* nodata = nullptr;
-    if (nodataField && TIFFGetField(tiff.get(), TIFFTAG_GDAL_NODATA, &nodata) && nodata)
+    if (nodataField && TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &nodata) && nodata)
         source.nodataText = nodata;
     return source;
 }
