@@ -1,11 +1,10 @@
 // pardovex-batch --mosaic as a script runs it: tiles of neighbouring grid cells merged into
 // one output, or a folder of several dates grouped into one mosaic a date.
+#include "ModisTile.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
 #include "TestGranule.h"
 #include "pardovex/MappingRule.h"
-
-#include <geotiffio.h>
 
 #include <gtest/gtest.h>
 
@@ -21,40 +20,20 @@ using pardovex::MapSample;
 namespace {
 
 // The sinusoidal grid's tiles, of kSide pixels a side here.
-constexpr double kTileSize = 1111950.5197665;
-constexpr double kGridWest = -20015109.354, kGridNorth = 10007554.677;
 constexpr std::uint32_t kSide = 8;
-
-void SinusoidalKeys(GTIF* keys)
-{
-    GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
-    GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
-    GTIFKeySet(keys, GTCitationGeoKey, TYPE_ASCII, 0, "Sinusoidal (MODIS)");
-    GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
-    GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, kModisRadius);
-    GTIFKeySet(keys, GeogSemiMinorAxisGeoKey, TYPE_DOUBLE, 1, kModisRadius);
-    GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
-    GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
-    GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, 0.0);
-}
 
 // Tile hXXvYY of the grid, its samples told apart by seed and clear of the fill value.
 TestImage Tile(int h, int v, int seed)
 {
-    TestImage image;
-    image.width = image.height = kSide;
+    ModisTile tile;
+    tile.upperLeft = ModisCellCorner(h, v);
+    tile.width = tile.height = kSide;
+    tile.pixel = kModisCell / kSide;
+    tile.citation = "Sinusoidal (MODIS)";
+    tile.ellipsoidKey = false;
     for (std::uint32_t i = 0; i < kSide * kSide; ++i)
-        image.samples.push_back(static_cast<std::int16_t>((seed * 997 + static_cast<int>(i) * 131) % 12000 - 2000));
-    image.tiepoints = {0, 0, 0, kGridWest + h * kTileSize, kGridNorth - v * kTileSize, 0};
-    image.pixelScale = {kTileSize / kSide, kTileSize / kSide, 0};
-    image.geoKeys = SinusoidalKeys;
-    return image;
+        tile.samples.push_back(static_cast<std::int16_t>((seed * 997 + static_cast<int>(i) * 131) % 12000 - 2000));
+    return ModisTileImage(tile);
 }
 
 // What the vegetation-index rule makes of two tiles side by side, the western one first.
@@ -125,7 +104,7 @@ TEST(BatchMosaic, AFolderOfTwoDatesMakesOneMosaicADate)
     EXPECT_EQ(first.height, kSide);
     EXPECT_EQ(first.samples8, SideBySide(dates.tiles[0].second, dates.tiles[1].second));
     ASSERT_EQ(first.tiepoints.size(), 6u);
-    EXPECT_DOUBLE_EQ(first.tiepoints[3], kGridWest + 12 * kTileSize);
+    EXPECT_DOUBLE_EQ(first.tiepoints[3], kModisGridWest + 12 * kModisCell);
     EXPECT_EQ(ReadTiff(dates.out + "/" + kSecond).samples8, SideBySide(dates.tiles[2].second, dates.tiles[3].second));
 
     // The same bytes as the one mosaic of each group's inputs, and from a NUL-separated list
@@ -225,8 +204,8 @@ TEST(BatchMosaic, GranulesMakeOneMosaicAField)
     auto write = [&](const std::string& date, const std::string& tile, int h) {
         TestGranule granule = VegetationGranule(kSide, kSide);
         TestGrid& grid = granule.grids[0];
-        grid.upperLeft = {kGridWest + h * kTileSize, kGridNorth - 10 * kTileSize};
-        grid.lowerRight = {grid.upperLeft[0] + kTileSize, grid.upperLeft[1] - kTileSize};
+        grid.upperLeft = ModisCellCorner(h, 10);
+        grid.lowerRight = {grid.upperLeft[0] + kModisCell, grid.upperLeft[1] - kModisCell};
         EXPECT_TRUE(WriteTestGranule(folder / GranuleName(date, tile), granule));
         return folder / GranuleName(date, tile);
     };

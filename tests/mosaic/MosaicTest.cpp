@@ -1,6 +1,7 @@
 // Mosaics of GeoTIFFs and granules the tests write, against gdalbuildvrt of the same inputs
 // (the earliest input on top, its fill transparent) mapped by the program's own rule, and the
 // inputs a mosaic refuses, naming the first that differs.
+#include "ModisTile.h"
 #include "ReferenceImage.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
@@ -8,7 +9,6 @@
 #include "pardovex/Conversion.h"
 #include "pardovex/Messages.h"
 
-#include <geotiffio.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -20,30 +20,9 @@ using namespace pardovex;
 
 namespace {
 
-constexpr double kGridWest = -20015109.354, kGridNorth = 10007554.677, kCell = 1111950.5197665;
 // The 250 m pixel sizes in circulation: from the granules' corners, from scripts, from the sphere.
 constexpr double kPixels[] = {231.65635826395834, 231.656358263889, 231.6563582846923};
 constexpr std::int16_t kNoFill = -32768; // what uncovered pixels take when the inputs name no fill
-
-void SinusoidalKeys(GTIF* keys, const char* citation)
-{
-    GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
-    GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
-    GTIFKeySet(keys, GTCitationGeoKey, TYPE_ASCII, 0, citation);
-    GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
-    GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
-    GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
-    GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, 6371007.181);
-    GTIFKeySet(keys, GeogSemiMinorAxisGeoKey, TYPE_DOUBLE, 1, 6371007.181);
-}
 
 // One input: a tile of the MODIS grid's cell h, v, moved by pixels within it.
 struct Tile {
@@ -73,8 +52,7 @@ std::int16_t SampleAt(const Tile& tile, std::uint32_t x, std::uint32_t y, std::i
 
 bool WriteTile(const std::string& path, const Tile& tile)
 {
-    const double west = kGridWest + tile.h * kCell + tile.column * tile.pixel;
-    const double north = kGridNorth - tile.v * kCell - tile.row * tile.pixel;
+    const auto [west, north] = ModisCellCorner(tile.h, tile.v, tile.column, tile.row, tile.pixel);
     if (tile.granule) {
         TestGranule granule;
         TestGrid& grid = granule.grids.front();
@@ -94,24 +72,25 @@ bool WriteTile(const std::string& path, const Tile& tile)
                 field.samples.push_back(SampleAt(tile, x, y, static_cast<std::int16_t>(tile.granuleFill)));
         return WriteTestGranule(path, granule);
     }
-    std::vector<std::int16_t> samples;
+    ModisTile written;
+    written.upperLeft = {west, north};
+    written.width = tile.width;
+    written.height = tile.height;
+    written.pixel = tile.pixel;
+    written.layout = tile.layout;
     for (std::uint32_t y = 0; y < tile.height; ++y)
         for (std::uint32_t x = 0; x < tile.width; ++x)
-            samples.push_back(SampleAt(tile, x, y, kNoFill));
-    TestImage image = LaidOutImage(tile.width, tile.height, samples, tile.layout);
-    if (tile.placed) {
-        image.tiepoints = {0, 0, 0, west, north, 0};
-        image.pixelScale = {tile.pixel, tile.pixel, 0};
-    } else {
+            written.samples.push_back(SampleAt(tile, x, y, kNoFill));
+    written.citation = tile.otherCitation ? "Sinusoidal (other tool)" : "unnamed";
+    TestImage image = ModisTileImage(written);
+    if (!tile.placed) {
         image.tiepoints.clear();
         image.pixelScale.clear();
     }
     if (tile.unsignedSamples)
         image.sampleFormat = SAMPLEFORMAT_UINT;
-    if (!tile.geographic) {
-        const char* citation = tile.otherCitation ? "Sinusoidal (other tool)" : "unnamed";
-        image.geoKeys = [citation](GTIF* keys) { SinusoidalKeys(keys, citation); };
-    }
+    if (tile.geographic)
+        image.geoKeys = SetWgs84Keys;
     return WriteTestTiff(path, image);
 }
 
@@ -170,8 +149,8 @@ std::vector<Tile> TwoByTwo(Tile base, bool skipLast = false)
             tile.h = h;
             tile.v = v;
             // Ends on the cell's east and south edges, so that neighbours touch.
-            tile.column = kCell / tile.pixel - tile.width;
-            tile.row = kCell / tile.pixel - tile.height;
+            tile.column = kModisCell / tile.pixel - tile.width;
+            tile.row = kModisCell / tile.pixel - tile.height;
             if (h == 11)
                 tile.column = 0;
             if (v == 6)
@@ -281,7 +260,7 @@ std::vector<Tile> Granules(bool overlap)
         over.h = 11;
         over.v = 5;
         over.column = -10;
-        over.row = kCell / over.pixel - 20;
+        over.row = kModisCell / over.pixel - 20;
         over.seed = 9;
         tiles.push_back(over);
     }
@@ -294,8 +273,8 @@ std::vector<Tile> NamedAcrossTwoCells()
     Tile a, b;
     a.h = b.h = 11;
     a.v = b.v = 5;
-    a.column = kCell / a.pixel - 12;
-    b.column = kCell / b.pixel - 12 - 24;
+    a.column = kModisCell / a.pixel - 12;
+    b.column = kModisCell / b.pixel - 12 - 24;
     b.otherCitation = true; // the same CRS, named otherwise
     b.seed = 2;
     return {a, b};

@@ -2,6 +2,7 @@
 // input on the window that GDAL and PROJ, apart from the converter, find the box covers
 // (snapped_window.py); the same pixels, mapped by the same rule, and the same georeferencing.
 #include "BothEngines.h"
+#include "ModisTile.h"
 #include "ReferenceImage.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
@@ -9,8 +10,6 @@
 #include "pardovex/Conversion.h"
 #include "pardovex/Messages.h"
 
-#include <geotiffio.h>
-#include <geovalues.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -51,25 +50,6 @@ const char* FixtureName(Source source)
     }
 }
 
-void SetSinusoidalKeys(GTIF* keys)
-{
-    GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
-    GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
-    GTIFKeySet(keys, ProjectedCSTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjectionGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Sinusoidal);
-    GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, 0.0);
-    GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
-    GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogGeodeticDatumGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogAngularUnitsGeoKey, TYPE_SHORT, 1, Angular_Degree);
-    GTIFKeySet(keys, GeogEllipsoidGeoKey, TYPE_SHORT, 1, KvUserDefined);
-    GTIFKeySet(keys, GeogSemiMajorAxisGeoKey, TYPE_DOUBLE, 1, kModisRadius);
-    GTIFKeySet(keys, GeogSemiMinorAxisGeoKey, TYPE_DOUBLE, 1, kModisRadius);
-}
-
 std::vector<std::int16_t> Pattern(std::uint32_t width, std::uint32_t height)
 {
     std::vector<std::int16_t> samples(std::size_t{width} * height);
@@ -108,10 +88,14 @@ WrittenInput WriteInput(Source source, const TempFolder& folder)
     TestImage image;
     if (source == Source::Sinusoidal) {
         // Deflate tiles, so that a window starts inside a tile and inside a row of tiles.
-        image = LaidOutImage(300, 200, Pattern(300, 200), PieceLayout{8, 2, false, std::nullopt, 16, 16});
-        image.tiepoints = {0, 0, 0, kLeft, kTop, 0};
-        image.pixelScale = {kPixel, kPixel, 0};
-        image.geoKeys = SetSinusoidalKeys;
+        ModisTile tile;
+        tile.upperLeft = {kLeft, kTop};
+        tile.width = 300;
+        tile.height = 200;
+        tile.pixel = kPixel;
+        tile.samples = Pattern(300, 200);
+        tile.layout = PieceLayout{8, 2, false, std::nullopt, 16, 16};
+        image = ModisTileImage(tile);
         input.path = folder / "sinusoidal.tif";
     } else if (source == Source::WithoutGeoKeys || source == Source::WithoutLattice) {
         image = LaidOutImage(40, 30, Pattern(40, 30), PieceLayout{});

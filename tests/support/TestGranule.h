@@ -1,6 +1,8 @@
 // Small HDF-EOS2 granules written with the library's own writing calls, for the tests.
 #pragma once
 
+#include "ModisGrid.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,7 +45,6 @@ struct TestField {
     std::string externalFile;
 };
 
-inline constexpr double kModisRadius = 6371007.181;
 inline constexpr double kModisTileSize = 1111950.5197;
 
 struct TestGrid {
