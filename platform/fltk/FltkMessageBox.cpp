@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,10 +38,11 @@ public:
     }
 };
 
-// Closed by its OK button, Enter, Esc or the close box.
+// Closed by its OK button, Enter, Esc or the close box. Ctrl+C puts the box on the clipboard
+// as Windows' message boxes do, so that a user can paste the message into a report.
 class MessageWindow final : public Fl_Double_Window {
 public:
-    MessageWindow(int w, int h) : Fl_Double_Window(w, h) {}
+    MessageWindow(int w, int h, std::string copyText) : Fl_Double_Window(w, h), copyText_(std::move(copyText)) {}
 
     int handle(int event) override
     {
@@ -50,10 +52,24 @@ public:
                 hide();
                 return 1;
             }
+            if ((key == 'c' || key == FL_Insert) && (Fl::event_state() & FL_CTRL)) {
+                Fl::copy(copyText_.c_str(), static_cast<int>(copyText_.size()), 1);
+                return 1;
+            }
         }
         return Fl_Double_Window::handle(event);
     }
+
+private:
+    std::string copyText_;
 };
+
+// The box as Windows copies it: caption, text and buttons between dashed lines.
+std::string CopiedBoxText(const char* caption, const char* text)
+{
+    const std::string rule = "---------------------------\n";
+    return rule + caption + "\n" + rule + text + "\n" + rule + "OK\n" + rule;
+}
 
 } // namespace
 
@@ -88,7 +104,7 @@ int FltkBackend::ShowMessageBox(const CString& caption, const CString& text, UIN
     w = std::max({w, Scaled(200), static_cast<int>(fl_width(caption.GetString())) + Scaled(120)});
     int h = margin + contentH + margin + buttonH + margin;
 
-    MessageWindow window(w, h);
+    MessageWindow window(w, h, CopiedBoxText(caption.GetString(), text.GetString()));
     window.copy_label(caption.GetString());
     window.begin();
     new ExclamationIcon(margin, margin, iconSize);

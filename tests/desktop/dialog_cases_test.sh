@@ -4,8 +4,9 @@
 # windows' types and size hints, "~" typed in the boxes, files dropped from a drag source (one,
 # and several at once), several names typed into the chooser, a path longer than 260 letters
 # from the chooser, and the program ended in the middle of a job (held at a read of its input,
-# tests/support/hold_job.sh) by the close box, Esc and Alt+F4.
-# Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
+# tests/support/hold_job.sh) by the close box, Esc and Alt+F4, and two neighbouring tiles,
+# typed or dropped as a list, merged into one mosaic (or refused when their pixels differ).
+# Usage: dialog_cases_test.sh PARDOVEX PARDOVEX_SAMPLE PARDOVEX_BATCH DRAG_SOURCE PARDOVEX_MAKE_LARGE HOLD_LIBRARY WORK_FOLDER [CASE...]
 set -uo pipefail
 
 source "$(dirname "$0")/../support/on_own_display.sh"
@@ -15,16 +16,40 @@ source "$(dirname "$0")/../support/hold_job.sh"
 
 program=$1
 sample=$2
-drag_source=$3
-make_large=$4
-hold_so=$5
-work=$6
-shift 6
+batch=$3
+drag_source=$4
+make_large=$5
+hold_so=$6
+work=$7
+shift 7
 rm -rf "$work"
 mkdir -p "$work"
 source "$(dirname "$0")/../support/typeable_path.sh"
 typeable_path work
 "$sample" "$work/entrada_NDVI.tif" >/dev/null || { echo "cannot make the input"; exit 1; }
+# The sample is tile h13v10; its eastern neighbour h14v10, mirrored so that the two differ, and
+# a tile of pixels half as wide, which no mosaic takes beside it. GDAL moves the tie point or
+# changes the pixel size and leaves the other GeoKeys as the sample wrote them.
+mosaic_west="$work/mosaico.h13v10.NDVI.tif"
+mosaic_east="$work/mosaico.h14v10.NDVI.tif"
+mosaic_fine="$work/fino.h14v10.NDVI.tif"
+cp "$work/entrada_NDVI.tif" "$mosaic_west"
+cp "$work/entrada_NDVI.tif" "$mosaic_east"
+cp "$work/entrada_NDVI.tif" "$mosaic_fine"
+/usr/bin/python3 - "$mosaic_east" "$mosaic_fine" <<'TILES' || { echo "cannot make the neighbouring tiles"; exit 1; }
+import sys
+from osgeo import gdal
+gdal.UseExceptions()
+east = gdal.Open(sys.argv[1], gdal.GA_Update)
+x0, dx, rx, y0, ry, dy = east.GetGeoTransform()
+east.SetGeoTransform((x0 + east.RasterXSize * dx, dx, rx, y0, ry, dy))
+band = east.GetRasterBand(1)
+band.WriteArray(band.ReadAsArray()[:, ::-1])
+east = None
+fine = gdal.Open(sys.argv[2], gdal.GA_Update)
+fine.SetGeoTransform((x0 + fine.RasterXSize * dx, dx / 2, rx, y0, ry, dy / 2))
+fine = None
+TILES
 
 passed=0 failed=0
 app= manager=
@@ -278,6 +303,69 @@ case_choose_several() {
     end_program || { echo "Esc não terminou o programa"; return 1; }
 }
 
+# Two neighbouring tiles given the dialog as a list, "typed" into the input box or "dropped"
+# on it, and an output name typed: "Converter" writes the mosaic, byte for byte the one
+# pardovex-batch --mosaic writes of them.
+convert_mosaic() { # typed or dropped, output name
+    local output reference="$work/referencia_mosaico.tif"
+    output=$(completed "$work/$2")
+    if [[ ! -s $reference ]]; then
+        "$batch" --mosaic -q "$mosaic_west" "$mosaic_east" "$reference" ||
+            { echo "pardovex-batch --mosaic falhou"; return 1; }
+    fi
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    if [[ $1 == typed ]]; then
+        type_paths "\"$mosaic_west\" \"$mosaic_east\"" "$work/$2"
+    else
+        drop_at input "$(uri_of "$mosaic_west")"$'\r\n'"$(uri_of "$mosaic_east")"$'\r\n' text/uri-list ||
+            { echo "a caixa de entrada recusou a lista de arquivos"; return 1; }
+        drop_at output "$work/$2" text/plain || { echo "a caixa de saída recusou o caminho"; return 1; }
+    fi
+    # Focus on "Converter" after typing, or on the box that took the last drop: Enter converts.
+    xdotool key Return
+    wait_file "$output" 120 || { echo "a saída não apareceu: $(cat "$work/program.log")"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não voltou a aceitar teclas"; return 1; }
+    cmp -s "$output" "$reference" || { echo "o mosaico difere do de pardovex-batch --mosaic"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+case_mosaic_typed() { convert_mosaic typed saida_mosaico_digitado; }
+case_mosaic_dropped() { convert_mosaic dropped saida_mosaico_solto; }
+
+# The text of the message box the program shows, as the user copies it (Ctrl+C).
+message_text() {
+    xdotool key ctrl+c
+    local deadline=$((SECONDS + 10)) text
+    until text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [[ $text == *Pardovex* ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    printf '%s' "$text"
+}
+
+# Tiles whose pixels differ in size: the mosaic's message in the message box, and no output.
+case_mosaic_pixel_size() {
+    local output
+    output=$(completed "$work/saida_mosaico_fino")
+    start_program "$work" || { echo "o programa não abriu"; return 1; }
+    type_paths "\"$mosaic_west\" \"$mosaic_fine\"" "$work/saida_mosaico_fino"
+    xdotool key Return
+    wait_window "^Pardovex$" 60 || { echo "a mensagem não abriu: $(cat "$work/program.log")"; return 1; }
+    local box shown
+    box=$(window_of "^Pardovex$") || { echo "a mensagem não tem janela própria"; return 1; }
+    wait_ready "$app" "$box" || { echo "a mensagem não recebeu o foco"; return 1; }
+    shown=$(message_text) || { echo "não se copiou o texto da mensagem"; return 1; }
+    [[ $shown == *"Tamanho do pixel diferente do primeiro arquivo do mosaico"* ]] ||
+        { echo "a mensagem diz: $shown"; return 1; }
+    xdotool key Return
+    wait_no_window "^Pardovex$" 10 || { echo "Enter não fechou a mensagem"; return 1; }
+    wait_ready "$app" "$main" || { echo "o diálogo não recebeu o foco de volta"; return 1; }
+    [[ ! -e $output ]] || { echo "ficou uma saída: $output"; return 1; }
+    local left
+    left=$(find "$work" -maxdepth 1 -name '.pardovex-tmp-*')
+    [[ -z $left ]] || { echo "deixou: $left"; return 1; }
+    end_program || { echo "Esc não terminou o programa"; return 1; }
+}
+
 # The About box has no box to drop into: it refuses the drag.
 case_drop_about() {
     start_program "$work" || { echo "o programa não abriu"; return 1; }
@@ -385,7 +473,7 @@ case_stop_close_box() {
 case_stop_escape() { stop_with Escape; }
 case_stop_alt_f4() { stop_with alt+F4; }
 
-all_cases=(fresh_home window_types tilde drop_boxes drop_several choose_several drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
+all_cases=(fresh_home window_types tilde drop_boxes drop_several choose_several mosaic_typed mosaic_dropped mosaic_pixel_size drop_dialog drop_about long_path stop_close_box stop_escape stop_alt_f4)
 cases=("$@")
 ((${#cases[@]})) || cases=("${all_cases[@]}")
 
