@@ -271,7 +271,8 @@ def case_quality():
             values = set(np.unique(read(ours)[0]))
             check(values <= allowed, f"quality {resampling} {name}: invented {values - allowed}")
     for resampling in ("bilinear", "cubic"):
-        result = run("--t_srs=EPSG:4326", "-r", resampling, source, os.path.join(WORK, "refused.tif"))
+        # The rule named: the letter test reads the whole path, whose folders may hold "NDVI".
+        result = run("--rule=quality", "--t_srs=EPSG:4326", "-r", resampling, source, os.path.join(WORK, "refused.tif"))
         check(result.returncode == 1 and "qualidade" in result.stderr, f"quality {resampling}: {result.stderr}")
         check(not os.path.exists(os.path.join(WORK, "refused.tif")), "a refused job left an output")
 
@@ -420,7 +421,7 @@ def case_refusals():
     ]:
         if os.path.exists(out):
             os.remove(out)
-        result = run(*args, source, out)
+        result = run("--rule=default", *args, source, out)
         check(result.returncode == status and text in result.stderr, f"{args}: {result.returncode} {result.stderr}")
         check(os.path.exists(out) == (status == 0), f"{args}: output {'missing' if status == 0 else 'left'}")
         if status == 0:
