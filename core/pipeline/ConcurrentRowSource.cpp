@@ -31,21 +31,7 @@ ConvertStatus ConcurrentRowSource::Run()
             task.rows = std::min(rowsPerPiece, m_height - task.firstRow);
             return ReadPiece(task, scratch);
         },
-        [this, &out](Task& task) {
-            std::uint32_t stepsLeft = task.rows;
-            if (task.state == TaskState::DecodeFailed) {
-                if (ConvertStatus read = m_job.PlainRows(task); read != ConvertStatus::Ok)
-                    return read;
-                stepsLeft = 0;
-                task.state = m_job.Encode(task, m_job.OwnScratch());
-            }
-            if (task.state != TaskState::Done)
-                return PipelineJob::StatusOf(task.state);
-            ConvertStatus status = m_job.Finish(task, task.firstRow / out.rowsPerStrip);
-            if (status == ConvertStatus::Ok)
-                m_job.Steps(stepsLeft);
-            return status;
-        });
+        [this](Task& task) { return m_job.FinishStrips(task); });
 }
 
 } // namespace pardovex

@@ -122,6 +122,24 @@ ConvertStatus PipelineJob::StatusOf(TaskState state)
 }
 
 // The strips are written as they stand, and the codec's warnings passed on.
+ConvertStatus PipelineJob::FinishStrips(Task& task)
+{
+    std::uint32_t stepsLeft = task.rows;
+    if (task.state == TaskState::DecodeFailed) {
+        task.warnings.clear();
+        if (ConvertStatus read = PlainRows(task); read != ConvertStatus::Ok)
+            return read;
+        stepsLeft = 0;
+        task.state = Encode(task, m_scratch);
+    }
+    if (task.state != TaskState::Done)
+        return StatusOf(task.state);
+    ConvertStatus status = Finish(task, task.firstRow / m_plan.out.rowsPerStrip);
+    if (status == ConvertStatus::Ok)
+        Steps(stepsLeft);
+    return status;
+}
+
 ConvertStatus PipelineJob::Finish(Task& task, std::size_t firstStrip)
 {
     const OutputCoding& out = m_plan.out;

@@ -99,6 +99,9 @@ public:
 
     // Writes a finished piece's strips, from the output's strip firstStrip on.
     ConvertStatus Finish(Task& task, std::size_t firstStrip);
+    // Writes a piece of whole output strips in order, with the bar's steps; a piece the
+    // workers could not decode is read and mapped the plain way first.
+    ConvertStatus FinishStrips(Task& task);
     // Writes a piece whose rows were mapped from memory, and steps the bar for them.
     ConvertStatus FinishMapped(Task& task);
     // Reads and maps the task's rows the way the plain row loop does, stepping the bar.
